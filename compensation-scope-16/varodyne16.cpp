@@ -1,0 +1,191 @@
+#include "compensation-scope-16/varodyne16.h"
+
+#include "link/link.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/ui.h"
+#include "platform/util/utility.h"
+
+namespace v16 {
+
+State S;
+
+namespace {
+sensorlink::LinkConfig MakeLinkConfig() {
+    sensorlink::LinkConfig c;
+    c.mainStatus = MAINP_STATUS;
+    c.mainComPort = MAINP_COMPORT;
+    c.mainServer = MAINP_SERVER;
+    c.ifProtocol = INTERFACEP_PROTOCOL;
+    c.ifServer = INTERFACEP_SERVER;
+    c.ifComPort = INTERFACEP_COMPORT;
+    c.ifBaud = INTERFACEP_BAUDRATE;
+    c.ifPort = INTERFACEP_PORT;
+    c.ifTry = INTERFACEP_TRY;
+    c.ifStatus = INTERFACEP_STATUS;
+    c.ifAccept = INTERFACEP_ACCEPT;
+    c.echoLimit = 2.0;
+    c.setChildPanel = SetChildPanel;
+    return c;
+}
+}  // namespace
+
+void RegisterCallbacks() {
+    using namespace sensorlink;
+    plat::CallbackTable t;
+    t.panels = {{"CBF_MAINP", CBF_MAINP}, {"CBF_INTERFACEP", sensorlink::CBF_INTERFACEP}};
+    t.controls = {
+        {"CBF_EditTemp", CBF_EditTemp},
+        {"CBF_EditSelectSensor", CBF_EditSelectSensor},
+        {"CBF_DispStatus", CBF_DispStatus},
+        {"CBF_TabData", CBF_TabData},
+        {"CBF_TabCalCurve", CBF_TabCalCurve},
+        {"CBF_Graph_Dat", CBF_Graph_Dat},
+        {"CBF_Graph_TL", CBF_Graph_TL},
+        {"CBF_EditPotence", CBF_EditPotence},
+        {"CBF_LoadDataFile", CBF_LoadDataFile},
+        {"CBF_ButtonCalcCurves", CBF_ButtonCalcCurves},
+        {"CBF_ButtonCalcCalib", CBF_ButtonCalcCalib},
+        {"CBF_ButtonSendCF", CBF_ButtonSendCF},
+        {"CBF_ButtonSaveEquation", CBF_ButtonSaveEquation},
+        {"CBF_ButtonGetEquation", CBF_ButtonGetEquation},
+        {"CBF_ButtonResetCoeff", CBF_ButtonResetCoeff},
+        {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
+        {"CBF_EditCommunicationProtocol", sensorlink::CBF_EditCommunicationProtocol},
+        {"CBF_StringIpAdress", sensorlink::CBF_StringIpAdress},
+        {"CBF_EditSelectComPort", sensorlink::CBF_EditSelectComPort},
+        {"CBF_EditSelectBaudrate", sensorlink::CBF_EditSelectBaudrate},
+        {"CBF_StringPortNumber", sensorlink::CBF_StringPortNumber},
+        {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
+        {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
+    };
+    plat::SetCallbackTable(std::move(t));
+}
+
+int StartUp(int argc, char** argv) {
+    S = State{};
+    sensorlink::ResetLink(MakeLinkConfig());
+    if (plat::InitCVIRTE(argc, argv) == 0) return -1;
+    RegisterCallbacks();
+    S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP);
+    if (S.mainpanel < 0) return -1;
+    S.interfacepanel = plat::LoadPanel(0, kPanelFile, INTERFACEP);
+    if (S.interfacepanel < 0) return -1;
+    plat::SetPanelAttribute(S.mainpanel, plat::ATTR_TITLE, kTitle);
+    plat::DisplayPanel(S.mainpanel);
+    InitAll();
+    return 0;
+}
+
+void ShutDown() {
+    sensorlink::CloseLink();
+    plat::Combo_DiscardComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    plat::DiscardPanel(S.mainpanel);
+    plat::DiscardPanel(S.interfacepanel);
+}
+
+int WinMain(int argc, char** argv) {
+    if (StartUp(argc, argv) < 0) return -1;
+    plat::RunUserInterface();
+    ShutDown();
+    return 0;
+}
+
+void InitAll() {
+    auto& L = sensorlink::g;
+    L.mainpanel = S.mainpanel;
+    L.interfacepanel = S.interfacepanel;
+    L.anzframe = 18;
+    L.comport = 1;
+    L.tcpcon = 0;
+    L.sync = 0x0055;
+    L.order = 1;
+    for (int i = 0; i < 100; ++i) S.xAxis[i] = static_cast<std::uint16_t>(i);
+    for (int i = 0; i < 7; ++i) {
+        plat::GetPanelHandleFromTabPage(S.mainpanel, MAINP_TABDATA, i, &S.tabDatPanel[i]);
+        plat::GetPanelHandleFromTabPage(S.mainpanel, MAINP_TABDATA, i + 7, &S.tabTlPanel[i]);
+        plat::GetPanelHandleFromTabPage(S.mainpanel, MAINP_TABCF, i, &S.tabCfPanel[i]);
+    }
+    plat::SetActiveTabPage(S.mainpanel, MAINP_TABDATA, 13);
+    plat::SetActiveTabPage(S.mainpanel, MAINP_TABCF, 6);
+    S.proj_dir = plat::GetProjectDir();
+    sensorlink::BuildSettingsPaths(S.proj_dir);
+    S.file_name = S.proj_dir;
+    S.dataFileName = S.proj_dir;
+    plat::Combo_NewComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    plat::Combo_SetComboAttribute(S.interfacepanel, INTERFACEP_SERVER, plat::COMBO_ATTR_FRAME_COLOR, 0xE0E0E0);
+    sensorlink::ReadServerHistory();
+    sensorlink::GetConnectionSettingsFromFile();
+    sensorlink::InitConnectPanel();
+    sensorlink::TryToConnect();
+}
+
+namespace {
+void ClearGraphs(const int (&pages)[7]) {
+    for (int page : pages) plat::DeleteGraphPlot(page, PAGE_GRAPH, -1, plat::VAL_IMMEDIATE_DRAW);
+}
+
+// A click on one graph of a set rescales the Y axis of all seven graphs of that set.
+void ScaleGraphs(const int (&pages)[7], int event) {
+    for (int page : pages) {
+        if (event == plat::EVENT_LEFT_CLICK)
+            plat::SetAxisScalingMode(page, PAGE_GRAPH, plat::VAL_LEFT_YAXIS, plat::VAL_AUTOSCALE, 0, 0);
+        else if (event == plat::EVENT_RIGHT_CLICK)
+            plat::SetAxisScalingMode(page, PAGE_GRAPH, plat::VAL_LEFT_YAXIS, plat::VAL_MANUAL, 0, 4100);
+    }
+}
+}  // namespace
+
+void ClearDataGraphs() { ClearGraphs(S.tabDatPanel); }
+void ClearCurveGraphs() { ClearGraphs(S.tabTlPanel); }
+void ClearCfGraphs() { ClearGraphs(S.tabCfPanel); }
+
+void SetChildPanel() {
+    const SensorTypeCode code = RecognizeSensor(std::string_view(sensorlink::g.version, 36));
+    S.profile.selSensor = code;
+    plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(code));
+    ShowChildPanel();
+}
+
+void ShowChildPanel() {
+    std::uint16_t code = 0;
+    plat::GetCtrlVal(S.mainpanel, MAINP_SENSOR, code);
+    v16::ShowChildPanel(S.profile, code);
+}
+
+int CBF_MAINP(int, int event, void*, int, int) {
+    if (event == plat::EVENT_CLOSE) plat::QuitUserInterface(0);
+    return 0;
+}
+
+int CBF_Graph_Dat(int, int, int event, void*, int, int) {
+    ScaleGraphs(S.tabDatPanel, event);
+    return 0;
+}
+
+int CBF_Graph_TL(int, int, int event, void*, int, int) {
+    ScaleGraphs(S.tabTlPanel, event);
+    return 0;
+}
+
+int CBF_DispStatus(int, int, int, void*, int, int) { return 0; }
+int CBF_TabData(int, int, int, void*, int, int) { return 0; }
+int CBF_TabCalCurve(int, int, int, void*, int, int) { return 0; }
+
+int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
+    if (event == plat::EVENT_COMMIT) ShowChildPanel();
+    else if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", kSensorHelp);
+    return 0;
+}
+
+// The data file, the fit, the tables, the upload and the equation files come next.
+int CBF_EditTemp(int, int, int, void*, int, int) { return 0; }
+int CBF_EditPotence(int, int, int, void*, int, int) { return 0; }
+int CBF_LoadDataFile(int, int, int, void*, int, int) { return 0; }
+int CBF_ButtonCalcCurves(int, int, int, void*, int, int) { return 0; }
+int CBF_ButtonCalcCalib(int, int, int, void*, int, int) { return 0; }
+int CBF_ButtonSendCF(int, int, int, void*, int, int) { return 0; }
+int CBF_ButtonSaveEquation(int, int, int, void*, int, int) { return 0; }
+int CBF_ButtonGetEquation(int, int, int, void*, int, int) { return 0; }
+int CBF_ButtonResetCoeff(int, int, int, void*, int, int) { return 0; }
+
+}  // namespace v16

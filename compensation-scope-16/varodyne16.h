@@ -1,0 +1,66 @@
+// VarodyneV16, the temperature-compensation scope 1.6: start-up, main panel, graphs and callbacks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compensation-scope-16/core/v16core.h"
+#include "compensation-scope-16/ids.h"
+
+namespace v16 {
+
+// The program's module state, alive for the whole run.
+struct State {
+    int mainpanel = 0;
+    int interfacepanel = 0;
+    int tabDatPanel[7] = {};
+    int tabTlPanel[7] = {};
+    int tabCfPanel[7] = {};
+    std::uint16_t xAxis[100] = {};
+    std::string proj_dir;
+    std::string file_name;     // last equation file; starts as the program directory
+    std::string dataFileName;  // last data file; starts as the program directory
+    SensorProfile profile;     // the sensor type in force
+};
+
+extern State S;
+
+inline constexpr int plotColor[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0x606060, 0x909090};
+inline constexpr const char* kTitle = "VARODYNE-Scope V1.6";
+inline constexpr const char* kSensorHelp = "Select the sensor for temperature compensation.";
+
+// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+int WinMain(int argc, char** argv);
+// Start-up up to the event loop (engine, panels, title, InitAll); -1 on failure. Used by WinMain and tests.
+int StartUp(int argc = 0, char** argv = nullptr);
+// What follows the event loop: link ended, combo box and panels discarded.
+void ShutDown();
+void RegisterCallbacks();
+void InitAll();
+
+void ClearDataGraphs();
+void ClearCurveGraphs();
+void ClearCfGraphs();
+
+// Link hooks: recognition after a version reply, and applying the profile of the ring's type.
+void SetChildPanel();
+void ShowChildPanel();
+
+int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_Graph_Dat(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_Graph_TL(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_DispStatus(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_TabData(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_TabCalCurve(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditTemp(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditPotence(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_LoadDataFile(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonCalcCurves(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonCalcCalib(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSendCF(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSaveEquation(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonGetEquation(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonResetCoeff(int panel, int control, int event, void* cbd, int e1, int e2);
+
+}  // namespace v16

@@ -1,0 +1,175 @@
+// The sensor link shared by the programs: the 36-byte frame, the order codes, the version request, the
+// echo check, the time-out report, the serial and TCP transports, and the connection panel with its
+// settings and server history files.
+//
+// One implementation, set up per program with a LinkConfig (control numbers, time limits, hooks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sensorlink {
+
+// ---- the frame on the wire ----
+// 36 bytes both ways, 18 big-endian 16-bit words. A request starts with the sync word 0x0055 and the
+// order code; a reply with 0x00AA (the version reply is plain text without a header).
+struct SensorFrame {
+    static constexpr int kWords = 18;
+    static constexpr int kBytes = 36;
+    static constexpr std::uint16_t kRequestSync = 0x0055;
+    static constexpr std::uint16_t kReplyHeader = 0x00AA;
+};
+
+// Every order code the programs send.
+enum OrderCode : std::uint16_t {
+    SendParametersOrder = 1,
+    SendTeachRowOrder = 2,
+    ReadParametersOrder = 3,
+    ReadTeachRowOrder = 4,
+    ReadDataOrder = 5,
+    StoreEepromOrder = 6,
+    ReadVersionOrder = 7,
+    LoadEepromOrder = 8,
+    SendCalibrationOrder = 30,
+    ReadCalibrationOrder = 31,
+    AutoSendOrder = 50,
+    EraseBlockOrder = 180,
+    WriteWordsOrder = 182,
+    ReadWordsOrder = 184,
+    JumpToBootLoaderOrder = 187,
+};
+
+constexpr int kBufSize = 1024;
+constexpr int kDataCfSendBufSize = 600;
+constexpr int kMaxWriteWords = 14;  // the payload of a write order ends within the 36 bytes
+constexpr int kServerNameMax = 99;  // a history record is 100 bytes with its terminating NUL
+constexpr int kHistoryRecord = 100;
+constexpr int kHistoryMax = 10;
+constexpr int kPathMax = 260;
+
+inline constexpr const char* kConnectionSettingsFile = "ComSettings.cfg";
+inline constexpr const char* kServerHistoryFile = "IPComboBox.cfg";
+
+// ---- per-program set-up ----
+struct LinkConfig {
+    // status fields and displays outside the interface panel (on `mainpanel`)
+    int mainStatus = 0, mainComPort = 0, mainServer = 0;
+    // the interface panel's controls; ifBaud 0 when the program has no baud ring
+    int ifProtocol = 0, ifServer = 0, ifComPort = 0, ifBaud = 0, ifPort = 0, ifTry = 0, ifStatus = 0,
+        ifAccept = 0;
+    double echoLimit = 2.0;        // seconds an echo may take
+    double serialVersionLimit = 3.0;
+    double tcpVersionLimit = 5.0;
+    int queueSize = 1024;
+    std::function<void()> setChildPanel;  // after a complete version reply
+};
+
+// ---- the link's module state: one set per program, alive for the whole run ----
+struct LinkState {
+    LinkConfig cfg;
+    int mainpanel = 0, interfacepanel = 0;
+
+    // frame layer
+    std::uint16_t anzframe = 18;
+    std::uint16_t sync = SensorFrame::kRequestSync;
+    std::uint16_t order = 1;
+    unsigned char szWriteBuf[kBufSize] = {};
+    unsigned char szReadBuf[kBufSize] = {};
+    int dataSize = 0;
+    int bytesToRead = 0;
+    int bytesRead = 0;
+    std::uint16_t nBytesW = 0;
+    std::uint16_t comecho = 0;
+    double tstart = 0, tdiff = 0;
+    char version[38] = {};
+    std::uint16_t dataCfSendBuf[kDataCfSendBufSize] = {};
+
+    // transports
+    std::uint16_t comprotocol = 0;
+    std::uint16_t comport = 1;
+    std::uint16_t combaudrate = 1;
+    short ret = 0;
+    char szStatus[256] = {};
+    char ipBuf[256] = {};
+    char portNumStr[32] = {};
+    int portNum = 0;
+    unsigned g_hconversation = 0;
+    std::uint16_t tcpcon = 0;
+
+    // files
+    char conSettingsFileName[kPathMax] = {};
+    char ipComboBoxFileName[kPathMax] = {};
+
+    // one request at a time: set while a request is written and its reply awaited
+    bool inFlight = false;
+};
+
+extern LinkState g;
+
+// Fresh module state for a program (start-up, and every test).
+void ResetLink(const LinkConfig& cfg);
+
+// ---- frames (com232) ----
+// Builds the request in szWriteBuf. Only the words the order defines are written; the rest of the 36
+// bytes keep what the previous request left. Refuses (returns false, writes nothing) a count above 14
+// or a start index whose words lie outside dataCfSendBuf.
+bool FillTxBuf(std::uint16_t order, std::uint16_t start, std::uint16_t address, std::uint16_t count);
+// The write step: drops stale input, then writes the 36 request bytes on the open link (TCP with the
+// given time-out). nBytesW gets the count written. Returns false, writing nothing, while another
+// request is in flight.
+bool WriteFrame(unsigned tcpTimeoutMs = 2000);
+// Waits until a whole reply is in or `limit` seconds have passed; true when it is complete.
+bool WaitForReply(double limit);
+// Compares the reply with the request over n words; reports a time-out on any failure.
+void CheckEcho(int n);
+// The version request after every connect.
+void CheckComLine();
+// The common failure report: "TIMEOUT" in both status fields, comecho 0, interface panel shown.
+void SetPopupTimeout();
+
+// ---- transports ----
+const char* RS232ErrorTable(int code);
+const char* TCPErrorTable(int code);
+long BaudFromIndex(int index);
+void InitRS232();
+void InitTCP_IP();
+int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
+// Ends the link at program exit: an open TCP conversation is disconnected, the port closed.
+void CloseLink();
+
+// ---- connection panel and files (gui) ----
+void BuildSettingsPaths(const std::string& programDir);
+void TryToConnect();
+void InitConnectPanel();
+void GetConnectionSettingsFromFile();
+void SaveCommunicationSettings();
+void ReadServerHistory();   // into the server combo box
+void WriteServerHistory();  // the combo box's entries, newest first
+
+// Callbacks of the interface panel and the main panel's CONNECT button.
+int CBF_EditCommunicationProtocol(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_StringIpAdress(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditSelectComPort(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditSelectBaudrate(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_StringPortNumber(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonAccept(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_INTERFACEP(int panel, int event, void* cbd, int e1, int e2);
+
+// The help texts of the interface panel's controls.
+namespace help {
+inline constexpr const char* kProtocol = " Select RS232 or TCP/IP Interface. ";
+inline constexpr const char* kServer = " Select a Server by name or IP address.";
+inline constexpr const char* kComPort = " Select a serial COM-PORT.";
+inline constexpr const char* kBaud =
+    "Select the Baudrate for data transfer. \n\nAttention! Sensor and user surface \nmust work with the same "
+    "Baudrate. ";
+inline constexpr const char* kPort = " Select a port number.";
+inline constexpr const char* kTry = " Try to connect sensor.";
+inline constexpr const char* kAccept = " Accept settings and return to main panel.";
+inline constexpr const char* kConnect = " Open a panel to select an interface protocol.";
+}  // namespace help
+
+}  // namespace sensorlink

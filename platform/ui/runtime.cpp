@@ -1,0 +1,138 @@
+// The engine: application object, event loop, wait cursor, popups and the suite's look.
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <filesystem>
+
+#include "platform/ui/ui_internal.h"
+#include "platform/util/events.h"
+
+namespace plat {
+
+namespace {
+bool g_quit = false;
+bool g_running = false;
+PopupResponder g_responder;
+int g_argc = 1;
+char g_arg0[] = "sensor-tool";
+char* g_argv[] = {g_arg0, nullptr};
+}  // namespace
+
+int InitCVIRTE(int argc, char** argv) {
+    if (!QCoreApplication::instance()) {
+        if (argc > 0 && argv) {
+            static int s_argc = argc;
+            new QApplication(s_argc, argv);
+        } else {
+            new QApplication(g_argc, g_argv);
+        }
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
+    QApplication::setQuitOnLastWindowClosed(false);
+    ApplySuiteStyle();
+    return 1;
+}
+
+void ApplySuiteStyle() {
+    static bool done = false;
+    if (done || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    done = true;
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QPalette pal = QApplication::palette();
+    pal.setColor(QPalette::Window, QColor(0xEC, 0xEE, 0xF1));
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
+    pal.setColor(QPalette::Highlight, QColor(0x2F, 0x6E, 0xB5));
+    QApplication::setPalette(pal);
+    QFont f = QApplication::font();
+    f.setPointSize(9);
+    QApplication::setFont(f);
+}
+
+int RunUserInterface() {
+    if (g_quit) {  // quit was asked before the loop started
+        g_quit = false;
+        return 0;
+    }
+    g_running = true;
+    const int r = QApplication::exec();
+    g_running = false;
+    g_quit = false;
+    return r;
+}
+
+int QuitUserInterface(int code) {
+    g_quit = true;
+    if (g_running) QCoreApplication::exit(code);
+    return 0;
+}
+
+bool QuitRequested() { return g_quit; }
+
+void SetWaitCursor(int on) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void SetPopupResponder(PopupResponder responder) { g_responder = std::move(responder); }
+bool HasPopupResponder() { return static_cast<bool>(g_responder); }
+
+namespace {
+QWidget* ActiveParent() {
+    QWidget* w = QApplication::activeWindow();
+    return w ? w : nullptr;
+}
+}  // namespace
+
+int MessagePopup(const std::string& title, const std::string& text) {
+    if (g_responder) {
+        g_responder(PopupRecord{"message", title, text, {}});
+        return 0;
+    }
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Ok, ActiveParent());
+    box.exec();
+    return 0;
+}
+
+int ConfirmPopup(const std::string& title, const std::string& text) {
+    if (g_responder) return g_responder(PopupRecord{"confirm", title, text, {}}).result ? 1 : 0;
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, ActiveParent());
+    return box.exec() == QMessageBox::Yes ? 1 : 0;
+}
+
+int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
+                    const std::string& fileTypeList, const std::string& title, int buttonLabel, int restrictDirectory,
+                    int restrictExtension, int allowCancel, int, std::string& pathName) {
+    if (g_responder) {
+        PopupAnswer a = g_responder(PopupRecord{"file", title, defaultFileSpec, defaultDirectory});
+        if (a.result > 0) {
+            pathName = a.path;
+            std::error_code ec;
+            return std::filesystem::exists(a.path, ec) ? 1 : 2;
+        }
+        return a.result;
+    }
+    // The default directory may be a file path after an earlier choice: start in its folder.
+    std::filesystem::path dir(defaultDirectory);
+    std::error_code ec;
+    if (!defaultDirectory.empty() && std::filesystem::is_regular_file(dir, ec)) dir = dir.parent_path();
+    QFileDialog dlg(ActiveParent(), QString::fromStdString(title), QString::fromStdString(dir.string()),
+                    QString::fromStdString(fileTypeList) + ";;*");
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setAcceptMode(buttonLabel == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (!defaultFileSpec.empty() && defaultFileSpec.find('*') == std::string::npos)
+        dlg.selectFile(QString::fromStdString(defaultFileSpec));
+    if (restrictExtension && !fileTypeList.empty()) dlg.setNameFilter(QString::fromStdString(fileTypeList));
+    (void)restrictDirectory;
+    (void)allowCancel;
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return 0;
+    pathName = dlg.selectedFiles().first().toStdString();
+    return std::filesystem::exists(pathName, ec) ? 1 : 2;
+}
+
+}  // namespace plat
