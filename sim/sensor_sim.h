@@ -25,7 +25,9 @@
 //   31                0x00AA, 31, the three calibration factors, rest 0
 //   50                no reply; word 2 = 1 switches automatic data frames on, 0 off
 //   any other order   echo of all 18 words
-// An echo is the request with word 0 replaced by 0x00AA.
+// An echo is the request with word 0 replaced by 0x00AA. Replies leave in the order of their
+// requests, like from a sensor that does one thing at a time: a late reply holds back the
+// replies behind it.
 //
 // The word memory has 65536 words, all 0xFFFF at the start. The EEPROM's 16 pages of 256 words
 // are part of it: page p lives at word address 0x1000 + 256 * p.
@@ -157,6 +159,8 @@ enum class BootState {
     Error,      // error text sent; lines are still logged but not answered
     Silent,     // gone silent; lines are still logged but not answered
 };
+// Starting, Receiving, Error and Silent all count as boot-loader mode: frames are not answered
+// until a successful download, leaveBootLoader() or, for a fresh start, enterBootLoader().
 
 class SensorSim {
 public:
@@ -172,9 +176,10 @@ public:
     int tcpPort() const;
     bool tcpClientConnected() const;
 
-    // Open a pseudo-terminal and return the slave device path ("" on failure). The simulator
-    // keeps the master (raw) and one slave descriptor of its own, so the line settings survive
-    // the program closing and reopening the port. With linkDir given, the symlink
+    // Open a pseudo-terminal and return the slave device path ("" on failure; one per simulator).
+    // The simulator keeps the master (raw) and one slave descriptor of its own, so the line
+    // settings survive the program closing and reopening the port; until the program sets its
+    // own, the line is raw at 9600 baud. With linkDir given, the symlink
     // <linkDir>/COM<com> is made to point to the slave (an older link there is replaced) and is
     // removed again by stop().
     std::string openPty(const std::string& linkDir = {}, int com = 1);
