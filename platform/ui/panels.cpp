@@ -495,11 +495,10 @@ int DisplayPanel(int panel) {
     p->shown = true;
     if (!p->isTabPage) {
         p->widget->show();
-        if (!p->parent) {
+        // Bring it to the front (the offscreen platform of the tests has no stacking to change).
+        if (QGuiApplication::platformName() != "offscreen") {
             p->widget->raise();
-            p->widget->activateWindow();
-        } else {
-            p->widget->raise();
+            if (!p->parent) p->widget->activateWindow();
         }
     }
     return 0;

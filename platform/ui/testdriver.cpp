@@ -14,6 +14,12 @@ using namespace plat::detail;
 
 bool CanReach(int panel, int control) { return UserCanReach(FindControl(panel, control)); }
 
+std::string ControlKind(int panel, int control) {
+    const Control* c = FindControl(panel, control);
+    if (!c) return {};
+    return c->kind == Kind::String && c->combo ? "combo" : KindName(c->kind);
+}
+
 bool Commit(int panel, int control) {
     Control* c = FindControl(panel, control);
     if (!UserCanReach(c) || c->indicator) return false;

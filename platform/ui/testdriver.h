@@ -12,6 +12,8 @@
 namespace plat::test {
 
 bool CanReach(int panel, int control);
+// The kind of a control as its panel file gives it ("numeric", "ring", ...), "" when there is none.
+std::string ControlKind(int panel, int control);
 bool Commit(int panel, int control);  // with the value the control holds (a click on a button)
 bool CommitValue(int panel, int control, double value);
 bool CommitText(int panel, int control, const std::string& text);

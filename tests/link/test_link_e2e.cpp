@@ -1,0 +1,419 @@
+#include <cstring>
+
+#include "tests/link/link_fixture.h"
+
+using namespace linktest;
+using sim::Fault;
+
+// ---- the frame builder ----
+
+TEST(FrameBuilder, BuildsEachOrderAndKeepsTheTail) {
+    sensorlink::ResetLink({});
+    auto& g = sensorlink::g;
+    std::memset(g.szWriteBuf, 0x5A, 36);  // what an earlier request left
+    for (int i = 0; i < 600; ++i) g.dataCfSendBuf[i] = static_cast<std::uint16_t>(0x1000 + i);
+
+    struct Case {
+        std::uint16_t order, start, address, count;
+        std::vector<int> expect;  // bytes 0.. that must match; the rest keep 0x5A
+    };
+    const Case cases[] = {
+        {7, 0, 0x1234, 3, {0x00, 0x55, 0x00, 0x07}},
+        {180, 0, 0x1500, 0, {0x00, 0x55, 0x00, 0xB4, 0x15, 0x00}},
+        {182, 590, 0x1600, 2, {0x00, 0x55, 0x00, 0xB6, 0x16, 0x00, 0x00, 0x02, 0x12, 0x4E, 0x12, 0x4F}},
+        {182, 586, 0x1400, 14, {0x00, 0x55, 0x00, 0xB6, 0x14, 0x00, 0x00, 0x0E, 0x12, 0x4A, 0x12, 0x4B, 0x12,
+                                0x4C, 0x12, 0x4D, 0x12, 0x4E, 0x12, 0x4F, 0x12, 0x50, 0x12, 0x51, 0x12, 0x52,
+                                0x12, 0x53, 0x12, 0x54, 0x12, 0x55, 0x12, 0x56, 0x12, 0x57}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        std::memset(g.szWriteBuf, 0x5A, 36);
+        ASSERT_TRUE(sensorlink::FillTxBuf(c.order, c.start, c.address, c.count));
+        for (std::size_t i = 0; i < 36; ++i) {
+            const int want = i < c.expect.size() ? c.expect[i] : 0x5A;
+            EXPECT_EQ(g.szWriteBuf[i], want) << "byte " << i;
+        }
+    }
+}
+
+TEST(FrameBuilder, RefusesCountsAndIndexesOutsideTheFrameOrTheTable) {
+    sensorlink::ResetLink({});
+    auto& g = sensorlink::g;
+    struct Case {
+        std::uint16_t start, count;
+    };
+    for (const Case c : {Case{0, 15}, Case{591, 10}, Case{600, 1}, Case{65535, 2}}) {
+        std::memset(g.szWriteBuf, 0x5A, 36);
+        EXPECT_FALSE(sensorlink::FillTxBuf(sensorlink::WriteWordsOrder, c.start, 0x1400, c.count));
+        for (int i = 0; i < 36; ++i) EXPECT_EQ(g.szWriteBuf[i], 0x5A);
+    }
+    EXPECT_TRUE(sensorlink::FillTxBuf(sensorlink::WriteWordsOrder, 590, 0x1400, 10));
+}
+
+TEST(ErrorTables, TextsForEveryCode) {
+    EXPECT_STREQ(sensorlink::RS232ErrorTable(-5), "RS-232 error!");
+    EXPECT_STREQ(sensorlink::RS232ErrorTable(-99), "Timeout");
+    EXPECT_STREQ(sensorlink::RS232ErrorTable(-4), "Unknown I/0 error");
+    EXPECT_STREQ(sensorlink::RS232ErrorTable(-42), "RS-232 error!");
+    EXPECT_STREQ(sensorlink::TCPErrorTable(-11), "TimeOutError ");
+    EXPECT_STREQ(sensorlink::TCPErrorTable(-1), "UnableToRegisterService");
+    EXPECT_STREQ(sensorlink::TCPErrorTable(-20), "InfoNotAvailable");
+    EXPECT_STREQ(sensorlink::TCPErrorTable(-21), "Connection to server failed");
+    EXPECT_EQ(sensorlink::BaudFromIndex(4), 115200);
+    EXPECT_EQ(sensorlink::BaudFromIndex(5), 19200);
+    EXPECT_EQ(sensorlink::BaudFromIndex(0), 9600);
+}
+
+// ---- on both wires ----
+
+class OnWire : public ProgramTest, public ::testing::WithParamInterface<Wire> {};
+
+TEST_P(OnWire, StartUpConnectsAndShowsTheVersion) {
+    SettingsFor(GetParam());
+    Start();
+    EXPECT_EQ(MainStatus(), kVersion);
+    EXPECT_EQ(IfStatus(), kVersion);
+    EXPECT_EQ(std::string(sensorlink::g.version, 36), kVersion);
+    EXPECT_FALSE(Dimmed(ifp(), v16::INTERFACEP_ACCEPT));
+    EXPECT_FALSE(InterfaceShown());
+    EXPECT_EQ(v16::S.profile.selSensor, 100);  // QV-HUEX3 V6.
+    auto reqs = sensor.requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].word(0), 0x0055);
+    EXPECT_EQ(reqs[0].order(), 7);
+}
+
+TEST_P(OnWire, EchoOfAWriteOrderPasses) {
+    SettingsFor(GetParam());
+    Start();
+    for (int i = 0; i < 10; ++i) sensorlink::g.dataCfSendBuf[i] = static_cast<std::uint16_t>(1000 + i);
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::WriteWordsOrder, 0, 0x1400, 10));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    EXPECT_EQ(sensorlink::g.nBytesW, 36);
+    sensorlink::CheckEcho(14);
+    EXPECT_EQ(sensorlink::g.comecho, 1);
+    EXPECT_EQ(sensor.word(0x1400), 1000);
+    EXPECT_EQ(sensor.word(0x1409), 1009);
+}
+
+// Every fault the simulator can inject ends in the time-out report, for the echo check and for the
+// version request.
+struct FaultCase {
+    const char* name;
+    Fault fault;
+};
+// The late reply comes last: it arrives long after its wait has ended.
+const FaultCase kFailingReplies[] = {
+    {"Silence", Fault::silence()},
+    {"Short", Fault::shortReply(20)},
+    {"WrongHeaderByte1", Fault::wrongHeader(1, 0x55)},
+    {"WrongHeaderByte0", Fault::wrongHeader(0, 0x01)},
+    {"WrongEchoByte", Fault::wrongEcho(5)},
+    {"Closed", Fault::closeConnection()},
+    {"Late", Fault::late(1.0)},
+};
+// A version reply is taken on its length alone, so only a missing or short one fails.
+const FaultCase kFailingVersionReplies[] = {
+    {"Silence", Fault::silence()},
+    {"Short", Fault::shortReply(35)},
+    {"Closed", Fault::closeConnection()},
+    {"Late", Fault::late(1.0)},
+};
+
+TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
+    SettingsFor(GetParam());
+    Start();
+    testsupport::FastClock fast(20);
+    for (const auto& fc : kFailingReplies) {
+        SCOPED_TRACE(fc.name);
+        if (std::string(fc.name) == "Closed" && GetParam() == Wire::Tcp) continue;  // own test below
+        plat::HidePanel(ifp());
+        plat::SetCtrlVal(mainp(), v16::MAINP_STATUS, "ok");
+        sensorlink::g.comecho = 1;
+        sensor.pushFault(fc.fault);
+        ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1500, 0));
+        ASSERT_TRUE(sensorlink::WriteFrame());
+        sensorlink::CheckEcho(3);
+        ExpectTimeoutReport();
+    }
+    // The link still works after all that: a late reply is never taken for the next one.
+    sensor.clearFaults();
+    plat::Sleep(1300);  // the late reply of the loop has arrived by now
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1600, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    sensorlink::CheckEcho(3);
+    EXPECT_EQ(sensorlink::g.comecho, 1);
+}
+
+TEST_P(OnWire, EveryFaultInTheVersionReplyGivesTheTimeoutReport) {
+    SettingsFor(GetParam());
+    Start();
+    testsupport::FastClock fast(20);
+    sensor.setVersion("ANOTHER SENSOR V1.0 ................");
+    for (const auto& fc : kFailingVersionReplies) {
+        SCOPED_TRACE(fc.name);
+        if (std::string(fc.name) == "Closed" && GetParam() == Wire::Tcp) continue;
+        plat::HidePanel(ifp());
+        sensor.pushFault(fc.fault);
+        plat::DisplayPanel(ifp());
+        ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+        ExpectTimeoutReport();
+        EXPECT_EQ(std::string(sensorlink::g.version, 36), kVersion) << "the last good version stays";
+    }
+}
+
+TEST_P(OnWire, AReplyInPiecesIsAssembled) {
+    SettingsFor(GetParam());
+    sensor.pushFault(Fault::split(5, 0.03));
+    Start();
+    EXPECT_EQ(MainStatus(), kVersion);
+}
+
+TEST_P(OnWire, TheTryButtonIsDimmedDuringItsAttemptAndAcceptFollowsTheReply) {
+    SettingsFor(GetParam());
+    Start();
+    bool tryDimmedDuringWait = false;
+    plat::test::When([&] { return sensorlink::g.inFlight; },
+                     [&] { tryDimmedDuringWait = !plat::test::CanReach(ifp(), v16::INTERFACEP_TRY); });
+    plat::DisplayPanel(ifp());
+    if (GetParam() == Wire::Pty)  // any edit dims Accept
+        ASSERT_TRUE(plat::test::CommitValue(ifp(), v16::INTERFACEP_COMPORT, kCom));
+    else
+        ASSERT_TRUE(plat::test::CommitText(ifp(), v16::INTERFACEP_PORT, std::to_string(tcpPort)));
+    EXPECT_TRUE(Dimmed(ifp(), v16::INTERFACEP_ACCEPT));
+    EXPECT_FALSE(plat::test::Click(ifp(), v16::INTERFACEP_ACCEPT));
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+    EXPECT_TRUE(tryDimmedDuringWait);
+    EXPECT_TRUE(plat::test::CanReach(ifp(), v16::INTERFACEP_TRY));
+    EXPECT_FALSE(Dimmed(ifp(), v16::INTERFACEP_ACCEPT));
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_ACCEPT));
+    EXPECT_FALSE(InterfaceShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, OnWire, ::testing::Values(Wire::Pty, Wire::Tcp),
+                         [](const auto& info) { return std::string(WireName(info.param)); });
+
+// ---- one wire ----
+
+TEST_F(ProgramTest, ASerialReplyOfThirtySevenBytesFails) {
+    SettingsFor(Wire::Pty);
+    sensor.pushFault(Fault::longReply(1));
+    Start();
+    ExpectTimeoutReport();
+}
+
+TEST_F(ProgramTest, ATcpReplyLongerThanAFrameCompletesWithItsFirst36Bytes) {
+    SettingsFor(Wire::Tcp);
+    sensor.pushFault(Fault::longReply(4, 'X'));
+    Start();
+    EXPECT_EQ(MainStatus(), kVersion);
+}
+
+TEST_F(ProgramTest, TheServerClosingDuringAWaitIsReportedAndEndsInTimeout) {
+    SettingsFor(Wire::Tcp);
+    Start();
+    ASSERT_EQ(sensorlink::g.tcpcon, 1);
+    sensor.pushFault(Fault::closeConnection());
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    sensorlink::CheckEcho(2);  // real time: one real time-out on this wire
+    EXPECT_TRUE(popups.contains("TCP Client", "Server has closed connection!"));
+    EXPECT_EQ(sensorlink::g.tcpcon, 0);
+    ExpectTimeoutReport();
+}
+
+TEST_F(ProgramTest, ASilentSerialSensorTimesOutInRealTime) {
+    SettingsFor(Wire::Pty);
+    Start();
+    sensor.pushFault(Fault::silence());
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    const double t0 = plat::Timer();
+    sensorlink::CheckEcho(2);
+    EXPECT_GE(plat::Timer() - t0, 2.0);
+    ExpectTimeoutReport();
+}
+
+TEST_F(ProgramTest, ARequestIsRefusedWhileAnotherIsInFlight) {
+    SettingsFor(Wire::Tcp);
+    Start();
+    testsupport::FastClock fast(10);
+    sensor.pushFault(Fault::late(0.3));
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    bool secondRefused = false;
+    plat::test::AfterProcessEvents(2, [&] {
+        secondRefused = !sensorlink::WriteFrame();
+        plat::test::Click(ifp(), v16::INTERFACEP_TRY);  // the interface panel is hidden: refused too
+        sensorlink::CheckComLine();                     // refused: no second request
+    });
+    sensorlink::CheckEcho(2);
+    EXPECT_TRUE(secondRefused);
+    EXPECT_EQ(sensor.requests().size(), 2u);  // the version request and the erase order
+}
+
+TEST_F(ProgramTest, AnUnknownProtocolOpensNoLinkAndNeverTakesStaleBytesForAVersion) {
+    SettingsFor(Wire::Tcp);
+    Start();
+    std::memset(sensorlink::g.szReadBuf, 'Z', 36);
+    sensorlink::g.comprotocol = 7;
+    sensorlink::g.bytesToRead = 0;
+    sensorlink::CheckComLine();
+    ExpectTimeoutReport();
+    EXPECT_EQ(std::string(sensorlink::g.version, 36), kVersion);
+}
+
+// ---- start-up and the settings file ----
+
+TEST_F(ProgramTest, StartUpWithoutSettingsFileUsesRs232OnPort1) {
+    testsupport::FastClock fast(20);
+    Start();
+    EXPECT_EQ(sensorlink::g.comprotocol, 0);
+    EXPECT_EQ(sensorlink::g.comport, 1);
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 1);
+    EXPECT_EQ(MainStatus(), "TIMEOUT");
+    EXPECT_TRUE(InterfaceShown());
+    EXPECT_TRUE(Dimmed(ifp(), v16::INTERFACEP_ACCEPT));
+    EXPECT_FALSE(testsupport::FileExists(dir.file("ComSettings.cfg")));  // nothing is saved by itself
+}
+
+TEST_F(ProgramTest, AFiveLineFileFillsThePanelAndAcceptWritesItBack) {
+    SettingsFor(Wire::Tcp);
+    Start();
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_PROTOCOL), 1);
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 1);
+    EXPECT_EQ(Text(ifp(), v16::INTERFACEP_SERVER), "127.0.0.1");
+    EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), std::to_string(tcpPort));
+    EXPECT_EQ(Text(mainp(), v16::MAINP_SERVER), "127.0.0.1");
+    // the TCP layout: server and port shown, COM port and baud hidden
+    EXPECT_TRUE(plat::test::CanReach(ifp(), v16::INTERFACEP_PORT) || !InterfaceShown());
+    int visible = 1;
+    plat::GetCtrlAttribute(ifp(), v16::INTERFACEP_COMPORT, plat::ATTR_VISIBLE, visible);
+    EXPECT_EQ(visible, 0);
+    plat::DisplayPanel(ifp());
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_ACCEPT));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("ComSettings.cfg")),
+              "1\n1\n1\n127.0.0.1\n" + std::to_string(tcpPort) + "\n");
+}
+
+TEST_F(ProgramTest, AFourLineFileIsReadInTheFiveLineOrder) {
+    testsupport::FastClock fast(20);
+    WriteSettings("1\n2\nmyhost\n5000\n");
+    Start();
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_PROTOCOL), 1);
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), 2);
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 0);  // atoi("myhost")
+    EXPECT_EQ(Text(ifp(), v16::INTERFACEP_SERVER), "5000");
+    EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), "");
+    EXPECT_EQ(MainStatus(), "TIMEOUT");
+}
+
+TEST_F(ProgramTest, GarbageAndOverlongLinesGiveClearValuesAndNoOverrun) {
+    testsupport::FastClock fast(20);
+    const std::string longName(400, 'h');
+    WriteSettings(std::string("x7\n\x01\x02\x03\n-9\n") + longName + "\n" + std::string(80, '9') + "\n");
+    Start();
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_PROTOCOL), 0);
+    EXPECT_EQ(Text(ifp(), v16::INTERFACEP_SERVER), std::string(99, 'h'));
+    EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), std::string(31, '9'));
+    EXPECT_EQ(MainStatus(), "TIMEOUT");
+}
+
+// ---- the server history ----
+
+TEST_F(ProgramTest, TheHistoryMovesANameToTheTopKeepsTenAndSkipsEmptyRecords) {
+    testsupport::FastClock fast(20);
+    Start();
+    const int ip = ifp();
+    plat::DisplayPanel(ip);
+    plat::SetCtrlVal(ip, v16::INTERFACEP_PROTOCOL, 1);
+    sensorlink::InitConnectPanel();
+    for (int i = 0; i < 11; ++i) ASSERT_TRUE(plat::test::CommitText(ip, v16::INTERFACEP_SERVER, "host" + std::to_string(i)));
+    ASSERT_TRUE(plat::test::CommitText(ip, v16::INTERFACEP_SERVER, "host5"));
+    const std::string file = testsupport::ReadFile(dir.file("IPComboBox.cfg"));
+    ASSERT_EQ(file.size(), 10u * 101u);
+    auto record = [&](int i) { return std::string(file.c_str() + i * 101); };
+    EXPECT_EQ(record(0), "host5");
+    EXPECT_EQ(record(1), "host10");
+    EXPECT_EQ(record(9), "host1");  // host0 fell off, host5 is not there twice
+    EXPECT_EQ(file[100], '\n');
+    for (int i = 0; i < 10; ++i) EXPECT_NE(record(i), "host0");
+
+    ASSERT_TRUE(plat::test::CommitText(ip, v16::INTERFACEP_SERVER, ""));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("IPComboBox.cfg")).substr(0, 101), std::string(100, '\0') + "\n");
+
+    // At the next start the empty record is skipped.
+    v16::ShutDown();
+    started = false;
+    Start();
+    int count = 0;
+    plat::Combo_GetNumItems(ifp(), v16::INTERFACEP_SERVER, &count);
+    EXPECT_EQ(count, 9);
+    std::string first;
+    plat::Combo_GetItemText(ifp(), v16::INTERFACEP_SERVER, 0, first);
+    EXPECT_EQ(first, "host5");
+}
+
+TEST_F(ProgramTest, AHistoryFileOfOddSizeGivesWholeRecordsOnly) {
+    testsupport::FastClock fast(20);
+    std::string rec(100, '\0');
+    rec.replace(0, 5, "alpha");
+    testsupport::WriteFile(dir.file("IPComboBox.cfg"), rec + "\n" + std::string(150, 'z'));
+    Start();
+    int count = 0;
+    plat::Combo_GetNumItems(ifp(), v16::INTERFACEP_SERVER, &count);
+    ASSERT_EQ(count, 2);
+    std::string second;
+    plat::Combo_GetItemText(ifp(), v16::INTERFACEP_SERVER, 1, second);
+    EXPECT_EQ(second, std::string(99, 'z'));
+}
+
+// ---- links that cannot be opened ----
+
+TEST_F(ProgramTest, AComPortWithoutADeviceIsReported) {
+    testsupport::FastClock fast(20);
+    WriteSettings("0\n200\n1\n\n\n");
+    Start();
+    EXPECT_STRNE(sensorlink::g.szStatus, "");
+    EXPECT_LT(sensorlink::g.ret, 0);
+    ExpectTimeoutReport();
+}
+
+TEST_F(ProgramTest, ARefusedPortAndAnUnknownHostAreReportedInTheTcpMessage) {
+    testsupport::FastClock fast(20);
+    int freePort;
+    {
+        sim::SensorSim probe;
+        freePort = probe.listenTcp();
+    }
+    WriteSettings("1\n1\n1\n127.0.0.1\n" + std::to_string(freePort) + "\n");
+    Start();
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_EQ(popups.popups[0].title, "TCP Client");
+    EXPECT_EQ(popups.popups[0].text, "FailedToConnect");
+    ExpectTimeoutReport();
+
+    plat::SetCtrlVal(ifp(), v16::INTERFACEP_SERVER, "no-such-host.invalid");
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+    ASSERT_EQ(popups.count("message"), 2u);
+    EXPECT_EQ(popups.popups[1].text, "UnableToEstablishConnection");
+    ExpectTimeoutReport();
+}
+
+// ---- the end ----
+
+TEST_F(ProgramTest, ClosingTheMainPanelEndsTheProgramAndTheConversation) {
+    SettingsFor(Wire::Tcp);
+    Start();
+    ASSERT_TRUE(sensor.tcpClientConnected());
+    plat::DisplayPanel(ifp());
+    ASSERT_TRUE(plat::test::ClosePanel(ifp()));
+    EXPECT_FALSE(InterfaceShown());  // closing the interface panel only hides it
+    ASSERT_TRUE(plat::test::ClosePanel(mainp()));
+    EXPECT_TRUE(plat::QuitRequested());
+    EXPECT_EQ(plat::RunUserInterface(), 0);  // returns at once: quit was asked
+    v16::ShutDown();
+    started = false;
+    for (int i = 0; i < 100 && sensor.tcpClientConnected(); ++i) plat::Sleep(10);
+    EXPECT_FALSE(sensor.tcpClientConnected());
+}

@@ -1,0 +1,14 @@
+// Test main for tests that use the real panels: an offscreen application lives for the whole run.
+#include <QApplication>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "platform/ui/ui.h"
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    plat::InitCVIRTE();
+    return RUN_ALL_TESTS();
+}
