@@ -234,10 +234,8 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
             }
             box->setKeyboardTracking(false);
             box->setAlignment(Qt::AlignRight);
-            if (c->indicator) {
-                box->setReadOnly(true);
-                box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            }
+            if (c->indicator) box->setReadOnly(true);
+            if (c->indicator || !def.value("buttons").toBool(true)) box->setButtonSymbols(QAbstractSpinBox::NoButtons);
             c->widget = box;
             SetNumeric(raw, Dbl(def, "value", 0));
             QObject::connect(box, &QAbstractSpinBox::editingFinished, box, [ph, cid]() {
@@ -317,6 +315,8 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
         }
         case Kind::Tab: {
             auto* tw = new QTabWidget(parentW);
+            tw->setStyleSheet("QTabBar::tab { padding: 3px 7px; }");
+            tw->setUsesScrollButtons(true);
             c->widget = tw;
             QJsonArray pages = def.value("pages").toArray();
             for (int i = 0; i < pages.size(); ++i) {
@@ -362,10 +362,10 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
         QFont f = l->font();
         f.setPointSize(8);
         l->setFont(f);
-        l->adjustSize();
-        const int lw = std::max(l->width(), c->geometry.width());
+        const int textWidth = l->fontMetrics().horizontalAdvance(l->text()) + 10;
+        const int lw = std::max(textWidth, c->geometry.width());
         if (c->kind == Kind::Decoration) {
-            l->setGeometry(c->geometry.x() + 8, c->geometry.y() - 8, l->width() + 6, 16);
+            l->setGeometry(c->geometry.x() + 8, c->geometry.y() - 8, textWidth, 16);
             l->setStyleSheet("QLabel { background: palette(window); padding: 0 3px; color: #3a4a5a; }");
             l->raise();
         } else {
