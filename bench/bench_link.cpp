@@ -1,0 +1,108 @@
+// The sensor link against the simulated sensor: request round trips over a pseudo-terminal and over
+// TCP on 127.0.0.1, and what a reply wait that gets no answer costs the processor.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <ctime>
+#include <filesystem>
+
+#include "link/link.h"
+#include "platform/util/events.h"
+#include "platform/util/utility.h"
+#include "sim/sensor_sim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Wire {
+    sim::SensorSim sensor;
+    fs::path dir;
+
+    explicit Wire(bool tcp) {
+        dir = fs::temp_directory_path() / ("bench-link-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        plat::SetProjectDir(dir.string());
+        sensorlink::LinkConfig cfg;
+        sensorlink::ResetLink(cfg);
+        auto& g = sensorlink::g;
+        if (tcp) {
+            const int port = sensor.listenTcp();
+            g.comprotocol = 1;
+            std::snprintf(g.ipBuf, sizeof g.ipBuf, "127.0.0.1");
+            g.portNum = port;
+            sensorlink::InitTCP_IP();
+        } else {
+            sensor.openPty(dir.string(), 5);
+            g.comprotocol = 0;
+            g.comport = 5;
+            sensorlink::InitRS232();
+        }
+    }
+    ~Wire() {
+        sensorlink::CloseLink();
+        plat::SetProjectDir("");
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// One erase order and its echo: the frame written, the reply awaited and compared.
+void EchoRoundTrip(benchmark::State& state) {
+    Wire wire(state.range(0) == 1);
+    for (auto _ : state) {
+        sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0);
+        sensorlink::WriteFrame();
+        sensorlink::CheckEcho(2);
+        if (sensorlink::g.comecho != 1) state.SkipWithError("echo failed");
+    }
+    state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(EchoRoundTrip)->Arg(0)->Arg(1)->ArgName("tcp")->UseRealTime()->MinTime(2.0);
+
+// The whole version request as a connect runs it, with its 0.1 s settling pause.
+void VersionRequest(benchmark::State& state) {
+    Wire wire(state.range(0) == 1);
+    for (auto _ : state) {
+        sensorlink::CheckComLine();
+        if (sensorlink::g.bytesToRead != 0) state.SkipWithError("no version");
+    }
+    state.counters["requests_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(VersionRequest)->Arg(0)->Arg(1)->ArgName("tcp")->UseRealTime()->Iterations(20);
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// A silent sensor: the echo wait runs its full limit. Goal: at most 5 % of one core.
+void SilentEchoWait(benchmark::State& state) {
+    Wire wire(state.range(0) == 1);
+    sensorlink::g.cfg.echoLimit = 3.0;
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        wire.sensor.pushFault(sim::Fault::silence());
+        sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0);
+        sensorlink::WriteFrame();
+        const double c0 = ThreadCpuSeconds(), w0 = plat::Timer();
+        sensorlink::CheckEcho(2);
+        cpu += ThreadCpuSeconds() - c0;
+        wall += plat::Timer() - w0;
+    }
+    state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+}
+BENCHMARK(SilentEchoWait)->Arg(0)->Arg(1)->ArgName("tcp")->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
