@@ -1,0 +1,17 @@
+// Test entry point: the Qt application object must exist before any test touches sockets, serial
+// ports or widgets, and must outlive them all.
+#include <gtest/gtest.h>
+
+#ifdef PLATFORM_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
