@@ -49,7 +49,7 @@ void RegisterCallbacks() {
         {"CBF_ButtonSaveEquation", CBF_ButtonSaveEquation},
         {"CBF_ButtonGetEquation", CBF_ButtonGetEquation},
         {"CBF_ButtonResetCoeff", CBF_ButtonResetCoeff},
-        {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
+        {"CBF_ButtonConnect", CBF_ButtonConnect},
         {"CBF_EditCommunicationProtocol", sensorlink::CBF_EditCommunicationProtocol},
         {"CBF_StringIpAdress", sensorlink::CBF_StringIpAdress},
         {"CBF_EditSelectComPort", sensorlink::CBF_EditSelectComPort},
@@ -168,24 +168,23 @@ int CBF_Graph_TL(int, int, int event, void*, int, int) {
 }
 
 int CBF_DispStatus(int, int, int, void*, int, int) { return 0; }
+
+int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
+    if (S.uploading) return 0;  // the link stays as it is while the tables are written
+    return sensorlink::CBF_ButtonConnect(panel, control, event, cbd, e1, e2);
+}
 int CBF_TabData(int, int, int, void*, int, int) { return 0; }
 int CBF_TabCalCurve(int, int, int, void*, int, int) { return 0; }
 
 int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) ShowChildPanel();
+    if (event == plat::EVENT_COMMIT && S.uploading) {
+        // The type is fixed while its tables are being written: the ring goes back to it.
+        plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(S.profile.selSensor));
+    } else if (event == plat::EVENT_COMMIT) {
+        ShowChildPanel();
+    }
     else if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", kSensorHelp);
     return 0;
 }
-
-// The data file, the fit, the tables, the upload and the equation files come next.
-int CBF_EditTemp(int, int, int, void*, int, int) { return 0; }
-int CBF_EditPotence(int, int, int, void*, int, int) { return 0; }
-int CBF_LoadDataFile(int, int, int, void*, int, int) { return 0; }
-int CBF_ButtonCalcCurves(int, int, int, void*, int, int) { return 0; }
-int CBF_ButtonCalcCalib(int, int, int, void*, int, int) { return 0; }
-int CBF_ButtonSendCF(int, int, int, void*, int, int) { return 0; }
-int CBF_ButtonSaveEquation(int, int, int, void*, int, int) { return 0; }
-int CBF_ButtonGetEquation(int, int, int, void*, int, int) { return 0; }
-int CBF_ButtonResetCoeff(int, int, int, void*, int, int) { return 0; }
 
 }  // namespace v16

@@ -21,6 +21,13 @@ struct State {
     std::string file_name;     // last equation file; starts as the program directory
     std::string dataFileName;  // last data file; starts as the program directory
     SensorProfile profile;     // the sensor type in force
+
+    DataFileStore store;       // the rows of the last data file
+    Curves dataCurve{};        // curve of each channel over the temperature index 0..99
+    CfTables dataCf{};         // correction factors of each channel
+    SetPointResult setPoint;   // the last reference values with what did not fit
+    CfResult cf;               // the last factor tables' values that did not fit
+    bool uploading = false;    // SEND is writing the tables into the sensor
 };
 
 extern State S;
@@ -45,6 +52,18 @@ void ClearCfGraphs();
 // Link hooks: recognition after a version reply, and applying the profile of the ring's type.
 void SetChildPanel();
 void ShowChildPanel();
+
+// Data file, fit, curves, set point and factors.
+void ReadDataFile();
+void PlotDataFile();
+void CalcPolyFit();
+void CalcCurves();
+void CalcSetPoint();
+void CalcCfCurves();
+// The upload of the tables: true when every frame was echoed.
+bool SendParaData(const UploadPlan& plan);
+
+int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 
 int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
 int CBF_Graph_Dat(int panel, int control, int event, void* cbd, int e1, int e2);

@@ -1,0 +1,318 @@
+// VarodyneV16 end to end: data file, fit, tables, upload into the simulated sensor, equation files.
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "tests/link/link_fixture.h"
+
+using namespace linktest;
+using sim::Fault;
+
+namespace {
+
+struct TypeCase {
+    const char* version;  // 36 bytes
+    int code;
+};
+const TypeCase kTypes[] = {
+    {"QV-HUEX3 V6.2 .....................", 100}, {"QV-HUEX4 V6.0 .....................", 200},
+    {"PRISMAT3 V3.4 .....................", 300}, {"QV-HUEX-MR V1.1 ...................", 400},
+    {"DMQ-MR V4.0 .......................", 500}, {"QV-NOZ2 V3.1 ......................", 600},
+    {"QV-NOZ V3.2 .......................", 601}, {"WRP/XRP V2.7 ......................", 700},
+    {"QV-MUX8 V1.0 ......................", 800},
+};
+
+// Where factor x of channel c lands in the sensor, by type (independent of the program's plan).
+int Address(int code, int channel, int x) {
+    switch (code) {
+        case 300: return 0x1600 + 80 * (channel - 1) + x;
+        case 400: return 0x1500 + 80 * (channel - 1) + x;
+        case 700:
+        case 800: return 0x1400 + x;
+        default: return 0x1400 + 0x100 * (channel - 1) + x;
+    }
+}
+int Channels(int code) { return code == 400 ? 6 : (code == 700 || code == 800) ? 1 : 3; }
+int TableLen(int code) { return (code == 300 || code == 400) ? 80 : 100; }
+
+class V16Test : public ProgramTest {
+protected:
+    void StartWith(Wire w, std::string version) {
+        version.resize(36, ' ');
+        sensor.setVersion(version);
+        SettingsFor(w);
+        Start();
+    }
+    // Channel c: a0 = 900 + 20c, a1 = 1.5, a2 = -0.004 (a gentle curve well inside 16 bits).
+    void TypeCoefficients() {
+        for (int c = 1; c <= 6; ++c) {
+            plat::SetCtrlVal(mainp(), v16::CoefCtrl(c, 0), 900.0 + 20 * c);
+            plat::SetCtrlVal(mainp(), v16::CoefCtrl(c, 1), 1.5);
+            plat::SetCtrlVal(mainp(), v16::CoefCtrl(c, 2), -0.004);
+        }
+        plat::SetCtrlVal(mainp(), v16::MAINP_SETPOINT, 25);
+    }
+    double Field(int control) {
+        double v = 0;
+        plat::GetCtrlVal(mainp(), control, v);
+        return v;
+    }
+    bool Send() { return plat::test::Click(mainp(), v16::MAINP_SEND); }
+    std::string UploadStatus() { return Text(mainp(), v16::MAINP_UPLOADSTATUS); }
+    int Erases() {
+        int n = 0;
+        for (const auto& r : sensor.requests()) n += r.order() == 180;
+        return n;
+    }
+};
+
+class V16Upload : public V16Test, public ::testing::WithParamInterface<std::tuple<Wire, TypeCase>> {};
+
+TEST_P(V16Upload, TheSensorHoldsExactlyTheComputedTables) {
+    const auto [wire, type] = GetParam();
+    StartWith(wire, type.version);
+    ASSERT_EQ(Int(mainp(), v16::MAINP_SENSOR), type.code);
+    sensor.fillMemory(0xABCD);
+    TypeCoefficients();
+    ASSERT_TRUE(Send());
+    EXPECT_EQ(UploadStatus(), "SUCCESS");
+    EXPECT_EQ(sensorlink::g.comecho, 1);
+    EXPECT_EQ(Field(v16::MAINP_PROGRESS), 0.0);
+    int led = 0;
+    plat::GetCtrlAttribute(mainp(), v16::MAINP_UPLOADLED, plat::ATTR_CMD_BUTTON_COLOR, led);
+    EXPECT_EQ(led, 0xE0E0E0);
+
+    const int channels = Channels(type.code), len = TableLen(type.code);
+    for (int c = 1; c <= channels; ++c) {
+        // the table, computed independently from the typed polynomial
+        const int ref = static_cast<int>(900.0 + 20 * c + 1.5 * 25 - 0.004 * 625);
+        EXPECT_EQ(Int(mainp(), v16::RefCtrl(c)), ref);
+        for (int x = 0; x < len; ++x) {
+            const double curve = -0.004 * (x * x) + 1.5 * x + (900.0 + 20 * c);
+            const auto want = static_cast<std::uint16_t>(static_cast<long long>(ref * 1024 / curve));
+            ASSERT_EQ(sensor.word(static_cast<std::uint16_t>(Address(type.code, c, x))), want)
+                << "channel " << c << " x " << x;
+        }
+    }
+    // nothing outside the correction-table blocks was touched
+    EXPECT_EQ(sensor.word(0x13FF), 0xABCD);
+    EXPECT_EQ(sensor.word(0x1700), 0xABCD);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, V16Upload,
+                         ::testing::Combine(::testing::Values(Wire::Pty, Wire::Tcp), ::testing::ValuesIn(kTypes)),
+                         [](const auto& info) {
+                             return std::string(WireName(std::get<0>(info.param))) + "_" +
+                                    std::to_string(std::get<1>(info.param).code);
+                         });
+
+// A failing fifth write frame stops the upload there, whatever the fault.
+TEST_F(V16Test, AFaultOnTheFifthWriteFrameStopsTheUploadAtFourSteps) {
+    StartWith(Wire::Pty, kTypes[0].version);
+    testsupport::FastClock fast(20);
+    const Fault faults[] = {Fault::silence(), Fault::wrongEcho(9), Fault::shortReply(30)};
+    for (const auto& f : faults) {
+        TypeCoefficients();
+        sensor.clearLog();
+        const int fifthWrite = sensor.requestCount() + 3 + 5;  // after three erase frames
+        sensor.pushFault(f.atRequest(fifthWrite));
+        ASSERT_TRUE(Send());
+        EXPECT_EQ(UploadStatus(), "FAILURE");
+        EXPECT_NEAR(Field(v16::MAINP_PROGRESS), 4 * 33.33, 1e-9);
+        ExpectTimeoutReport();
+        EXPECT_EQ(sensor.requests().size(), 8u);  // nothing after the failing frame
+        plat::HidePanel(ifp());
+    }
+}
+
+TEST_F(V16Test, NoUploadWithoutARecognisedType) {
+    StartWith(Wire::Tcp, "UNKNOWN SENSOR V9.9 ................");
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SENSOR), 0);
+    sensorlink::g.comecho = 1;  // a good echo left by an earlier transfer
+    TypeCoefficients();
+    ASSERT_TRUE(Send());
+    EXPECT_EQ(UploadStatus(), "FAILURE");
+    EXPECT_TRUE(popups.contains("ATTENTION!", v16::kNoSensorTypeText));
+    EXPECT_EQ(sensor.requests().size(), 1u);  // the version request only
+}
+
+TEST_F(V16Test, AFactorThatDoesNotFitSixteenBitsIsNotSentWrapped) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    TypeCoefficients();
+    plat::SetCtrlVal(mainp(), v16::CoefCtrl(2, 1), -20.0);  // channel 2 crosses zero near x = 46
+    ASSERT_TRUE(Send());
+    EXPECT_EQ(UploadStatus(), "FAILURE");
+    ASSERT_FALSE(popups.popups.empty());
+    EXPECT_NE(popups.popups.back().text.find("Channel 2"), std::string::npos) << popups.popups.back().text;
+    EXPECT_EQ(Erases(), 0);
+}
+
+TEST_F(V16Test, NothingButTheRunningUploadActsWhileItRuns) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    TypeCoefficients();
+    sensor.pushFault(Fault::late(0.05).forOrder(182));
+    int sendsSeen = -1;
+    plat::test::AfterProcessEvents(3, [&] {
+        Send();                                                   // a second SEND
+        plat::test::Click(mainp(), v16::MAINP_CONNECT);          // CONNECT
+        plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 400);  // the type ring
+        sendsSeen = static_cast<int>(sensor.requests().size());
+    });
+    ASSERT_TRUE(Send());
+    sensor.clearFaults();
+    EXPECT_EQ(UploadStatus(), "SUCCESS");
+    EXPECT_GE(sendsSeen, 1);
+    EXPECT_EQ(sensor.requests().size(), 1u + 3u + 30u);
+    EXPECT_FALSE(InterfaceShown());
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SENSOR), 100);
+    EXPECT_EQ(v16::S.profile.anzChannel, 3);
+}
+
+// ---- data file and fit ----
+
+std::string DataFile(int rows, bool monitoringHeader = false) {
+    std::ostringstream s;
+    s << "Temperature run\r\n";
+    if (monitoringHeader) s << "Data Monitoring Results\r\n";
+    s << "DATE TIME C1 C2 C3 F3 F4 F5 F6 F7 TEMP X\r\n";
+    for (int r = 0; r < rows; ++r) {
+        const int t = r % 100;
+        s << "12-01-2026 10:" << (r % 60) << ":00 " << (1000 + 3 * t) << ' ' << (2000 - t * t / 10) << ' '
+          << (1500 + t) << " 0 0 0 0 0 " << t << " end\r\n";
+    }
+    return s.str();
+}
+
+TEST_F(V16Test, LoadingADataFileFitsPlotsAndProposesTheSetPoint) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const std::string file = dir.file("run.dat");
+    testsupport::WriteFile(file, DataFile(100));
+    popups.files = {file};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_LOAD));
+    EXPECT_EQ(v16::S.store.anzRow, 100);
+    EXPECT_NEAR(Field(v16::CoefCtrl(1, 1)), 3.0, 1e-9);   // channel 1: 1000 + 3t
+    EXPECT_NEAR(Field(v16::CoefCtrl(1, 0)), 1000.0, 1e-6);
+    EXPECT_NEAR(Field(v16::CoefCtrl(3, 1)), 1.0, 1e-9);   // channel 3: 1500 + t (order 2 fit)
+    EXPECT_EQ(Field(v16::CoefCtrl(1, 4)), 0.0);           // above the order stays 0
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), 98);     // second-to-last row
+    int page = -1;
+    plat::GetActiveTabPage(mainp(), v16::MAINP_TABDATA, &page);
+    EXPECT_EQ(page, 6);
+    // data and fitted curve on each channel's page; all channels on the common page
+    const auto plots = plat::GetGraphPlots(v16::S.tabDatPanel[0], v16::PAGE_GRAPH);
+    ASSERT_EQ(plots.size(), 2u);
+    EXPECT_EQ(plots[0].color, 0xFF0000);
+    EXPECT_EQ(plots[0].x.size(), 100u);
+    EXPECT_EQ(plots[1].color, 0x000000);
+    EXPECT_EQ(plat::GetGraphPlots(v16::S.tabDatPanel[6], v16::PAGE_GRAPH).size(), 6u);
+    EXPECT_EQ(popups.count("message"), 0u);
+
+    // The pages as the user sees them.
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_CALCCALIB));
+    const std::string out = testsupport::ScreenshotDir();
+    plat::test::GrabPanel(mainp(), out + "/VarodyneV16-data.png");
+    plat::SetActiveTabPage(mainp(), v16::MAINP_TABDATA, 13);
+    plat::test::GrabPanel(mainp(), out + "/VarodyneV16-curves.png");
+}
+
+TEST_F(V16Test, AFailedFitIsReportedAndAnOrderWithoutDataWipesNothing) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    TypeCoefficients();
+    // no data yet: a new order changes nothing
+    ASSERT_TRUE(plat::SetActiveTabPage(mainp(), v16::MAINP_TABDATA, 0) == 0);
+    ASSERT_TRUE(plat::test::CommitValue(v16::S.tabDatPanel[0], v16::PAGE_ORDER, 3));
+    EXPECT_EQ(Field(v16::CoefCtrl(1, 0)), 920.0);
+
+    const std::string file = dir.file("short.dat");
+    testsupport::WriteFile(file, DataFile(2));  // two rows cannot fit order 3
+    popups.files = {file};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_LOAD));
+    ASSERT_GE(popups.count("message"), 1u);
+    EXPECT_NE(popups.popups.back().text.find("Channel 1"), std::string::npos) << popups.popups.back().text;
+}
+
+TEST_F(V16Test, AFileWithoutDateOrThatCannotBeOpenedSaysSo) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const std::string noDate = dir.file("nodate.dat");
+    testsupport::WriteFile(noDate, "just text\n1 2 3\n");
+    popups.files = {noDate};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_LOAD));
+    EXPECT_TRUE(popups.contains("ATTENTION!", "Can not find string DATE. \nCheck data file and try again!"));
+    EXPECT_EQ(v16::S.store.anzRow, 0);
+    EXPECT_TRUE(plat::GetGraphPlots(v16::S.tabDatPanel[6], v16::PAGE_GRAPH).empty());
+}
+
+// ---- equation files ----
+
+TEST_F(V16Test, EquationFilesRoundTripBitExact) {
+    StartWith(Wire::Tcp, kTypes[3].version);  // type 400: six channels, 30 numbers
+    for (int i = 0; i < 30; ++i) plat::SetCtrlVal(mainp(), v16::MAINP_COEF_FIRST + i, std::pow(-1.0, i) * (i + 1) / 7.0);
+    std::vector<double> before(30);
+    for (int i = 0; i < 30; ++i) before[static_cast<std::size_t>(i)] = Field(v16::MAINP_COEF_FIRST + i);
+    const std::string file = dir.file("coef.equ");
+    popups.files = {file, file};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_SAVEEQU));
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_RESETCOEF));
+    EXPECT_EQ(Field(v16::CoefCtrl(1, 0)), 1000.0);
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + i), before[static_cast<std::size_t>(i)]) << i;
+    int page = -1;
+    plat::GetActiveTabPage(mainp(), v16::MAINP_TABDATA, &page);
+    EXPECT_EQ(page, 13);
+
+    // The same 30-number file into a three-channel type: the first 15 numbers, the rest 0.0.
+    ASSERT_TRUE(plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 100));
+    popups.files = {file};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
+    EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + 14), before[14]);
+    EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + 15), 0.0);
+
+    // A file that cannot be read leaves the fields as they are and says so.
+    popups.files = {dir.file("missing.equ")};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
+    EXPECT_EQ(Field(v16::MAINP_COEF_FIRST), before[0]);
+    EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+}
+
+// ---- graphs and help ----
+
+TEST_F(V16Test, AClickOnOneGraphRescalesItsWholeSet) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    int curvePage = v16::S.tabTlPanel[6];
+    ASSERT_TRUE(plat::test::RightClick(curvePage, v16::PAGE_GRAPH));
+    for (int k = 0; k < 7; ++k) {
+        int mode = -1;
+        double lo = -1, hi = -1;
+        plat::GetAxisScalingMode(v16::S.tabTlPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, &lo, &hi);
+        EXPECT_EQ(mode, plat::VAL_MANUAL);
+        EXPECT_EQ(lo, 0);
+        EXPECT_EQ(hi, 4100);
+        plat::GetAxisScalingMode(v16::S.tabDatPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, &lo, &hi);
+        EXPECT_EQ(mode, plat::VAL_MANUAL);
+        EXPECT_EQ(hi, 4100);  // the panel file's own range, untouched
+    }
+    plat::SetActiveTabPage(mainp(), v16::MAINP_TABDATA, 2);
+    ASSERT_TRUE(plat::test::LeftClick(v16::S.tabDatPanel[2], v16::PAGE_GRAPH));
+    for (int k = 0; k < 7; ++k) {
+        int mode = -1;
+        plat::GetAxisScalingMode(v16::S.tabDatPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, nullptr, nullptr);
+        EXPECT_EQ(mode, plat::VAL_AUTOSCALE);
+        plat::GetAxisScalingMode(v16::S.tabTlPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, nullptr, nullptr);
+        EXPECT_EQ(mode, plat::VAL_MANUAL);
+    }
+    ASSERT_TRUE(plat::test::RightClick(mainp(), v16::MAINP_SENSOR));
+    EXPECT_TRUE(popups.contains("INFO!", "Select the sensor for temperature compensation."));
+}
+
+TEST_F(V16Test, TheSetPointIsClampedTo99) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_RESETCOEF));
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_CALCCURVES));
+    ASSERT_TRUE(plat::test::CommitValue(mainp(), v16::MAINP_SETPOINT, 150));
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), 99);
+    EXPECT_EQ(Int(mainp(), v16::RefCtrl(1)), 1000);
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_CALCCALIB));
+    EXPECT_EQ(v16::S.dataCf[0][50], 1024);
+}
+
+}  // namespace
