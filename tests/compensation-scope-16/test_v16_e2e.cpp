@@ -22,6 +22,8 @@ const TypeCase kTypes[] = {
     {"QV-MUX8 V1.0 ......................", 800},
 };
 
+void PrintTo(const TypeCase& t, std::ostream* os) { *os << "type " << t.code; }
+
 // Where factor x of channel c lands in the sensor, by type (independent of the program's plan).
 int Address(int code, int channel, int x) {
     switch (code) {
