@@ -33,11 +33,15 @@ void ClearAllGraphs() {
     ClearCfGraphs();
 }
 
-bool ChooseEquationFile(std::string& path) {
+// The file popup of both equation buttons, then the count of numbers of the type in force (five a
+// channel); false when cancelled or when no type is in force.
+bool ChooseEquationFile(std::string& path, std::size_t& n) {
     const int r = plat::FileSelectPopup(S.file_name, kEquationDefaultName, "*.equ", "equation", 0, 0, 1, 1, 1, path);
     if (r <= 0) return false;
     S.file_name = path;
-    return true;
+    n = EquationValueCount(S.profile);
+    if (n == 0) plat::MessagePopup("ATTENTION!", "No sensor type selected.\nSelect the sensor type and try again.");
+    return n > 0;
 }
 
 }  // namespace
@@ -161,12 +165,8 @@ int CBF_EditTemp(int, int, int event, void*, int, int) {
 int CBF_ButtonSaveEquation(int, int, int event, void*, int, int) {
     if (event != plat::EVENT_COMMIT) return 0;
     std::string path;
-    if (!ChooseEquationFile(path)) return 0;
-    const std::size_t n = EquationValueCount(S.profile);
-    if (n == 0) {
-        plat::MessagePopup("ATTENTION!", "No sensor type selected.\nSelect the sensor type and try again.");
-        return 0;
-    }
+    std::size_t n = 0;
+    if (!ChooseEquationFile(path, n)) return 0;
     const CoefFields fields = ReadCoefFields();
     const EquationSaveResult r = SaveEquationFile(path, std::span<const double>(fields.data(), n));
     if (!r.ok) plat::MessagePopup("ATTENTION!", r.error);
@@ -176,12 +176,8 @@ int CBF_ButtonSaveEquation(int, int, int event, void*, int, int) {
 int CBF_ButtonGetEquation(int, int, int event, void*, int, int) {
     if (event != plat::EVENT_COMMIT) return 0;
     std::string path;
-    if (!ChooseEquationFile(path)) return 0;
-    const std::size_t n = EquationValueCount(S.profile);
-    if (n == 0) {
-        plat::MessagePopup("ATTENTION!", "No sensor type selected.\nSelect the sensor type and try again.");
-        return 0;
-    }
+    std::size_t n = 0;
+    if (!ChooseEquationFile(path, n)) return 0;
     // A file that cannot be read leaves the fields as they are.
     const EquationLoadResult r = LoadEquationFile(path, n);
     if (!r.ok) {
