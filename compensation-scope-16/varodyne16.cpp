@@ -1,6 +1,7 @@
 #include "compensation-scope-16/varodyne16.h"
 
 #include "link/link.h"
+#include "link/programs.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
@@ -9,25 +10,6 @@ namespace v16 {
 
 State S;
 
-namespace {
-sensorlink::LinkConfig MakeLinkConfig() {
-    sensorlink::LinkConfig c;
-    c.mainStatus = MAINP_STATUS;
-    c.mainComPort = MAINP_COMPORT;
-    c.mainServer = MAINP_SERVER;
-    c.ifProtocol = INTERFACEP_PROTOCOL;
-    c.ifServer = INTERFACEP_SERVER;
-    c.ifComPort = INTERFACEP_COMPORT;
-    c.ifBaud = INTERFACEP_BAUDRATE;
-    c.ifPort = INTERFACEP_PORT;
-    c.ifTry = INTERFACEP_TRY;
-    c.ifStatus = INTERFACEP_STATUS;
-    c.ifAccept = INTERFACEP_ACCEPT;
-    c.echoLimit = 2.0;
-    c.setChildPanel = SetChildPanel;
-    return c;
-}
-}  // namespace
 
 void RegisterCallbacks() {
     using namespace sensorlink;
@@ -63,7 +45,7 @@ void RegisterCallbacks() {
 
 int StartUp(int argc, char** argv) {
     S = State{};
-    sensorlink::ResetLink(MakeLinkConfig());
+    sensorlink::ResetLink(sensorlink::VarodyneV16Link(SetChildPanel));
     if (plat::InitCVIRTE(argc, argv) == 0) return -1;
     RegisterCallbacks();
     S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP);

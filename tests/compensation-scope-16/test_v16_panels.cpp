@@ -10,6 +10,7 @@
 #include <set>
 
 #include "compensation-scope-16/varodyne16.h"
+#include "link/programs.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
@@ -72,6 +73,21 @@ TEST(V16PanelFile, EveryControlTheCodeUsesExistsWithItsKind) {
 
     plat::DiscardPanel(mainp);
     plat::DiscardPanel(ifp);
+}
+
+TEST(V16PanelFile, TheLinkWritesIntoTheProgramsOwnControls) {
+    const auto c = sensorlink::VarodyneV16Link(nullptr);
+    EXPECT_EQ(c.mainStatus, v16::MAINP_STATUS);
+    EXPECT_EQ(c.mainComPort, v16::MAINP_COMPORT);
+    EXPECT_EQ(c.mainServer, v16::MAINP_SERVER);
+    EXPECT_EQ(c.ifProtocol, v16::INTERFACEP_PROTOCOL);
+    EXPECT_EQ(c.ifServer, v16::INTERFACEP_SERVER);
+    EXPECT_EQ(c.ifComPort, v16::INTERFACEP_COMPORT);
+    EXPECT_EQ(c.ifBaud, v16::INTERFACEP_BAUDRATE);
+    EXPECT_EQ(c.ifPort, v16::INTERFACEP_PORT);
+    EXPECT_EQ(c.ifTry, v16::INTERFACEP_TRY);
+    EXPECT_EQ(c.ifStatus, v16::INTERFACEP_STATUS);
+    EXPECT_EQ(c.ifAccept, v16::INTERFACEP_ACCEPT);
 }
 
 TEST(V16PanelFile, EveryCallbackNamedInTheFileIsRegisteredAndEveryRegisteredOneIsUsed) {
