@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <qcustomplot.h>
@@ -29,8 +32,12 @@ void SetNumeric(Control* c, double v) {
     switch (c->kind) {
         case Kind::Numeric: {
             const QSignalBlocker block(c->widget.data());
-            if (auto* d = qobject_cast<QDoubleSpinBox*>(c->widget.data())) {
-                d->setValue(v);
+            if (c->numType == NumType::Double) {
+                c->exact = std::clamp(v, c->minValue, c->maxValue);
+                auto* e = static_cast<QLineEdit*>(c->widget.data());
+                e->setText(QString::number(c->exact, c->fixedFormat ? 'f' : 'g', c->precision));
+                e->setModified(false);
+                e->setCursorPosition(0);
             } else if (auto* s = qobject_cast<QSpinBox*>(c->widget.data())) {
                 s->setValue(static_cast<int>(std::trunc(v)));
             }
@@ -57,7 +64,7 @@ void SetNumeric(Control* c, double v) {
 }
 
 double GetNumeric(const Control* c) {
-    if (auto* d = qobject_cast<QDoubleSpinBox*>(c->widget.data())) return d->value();
+    if (c->kind == Kind::Numeric && c->numType == NumType::Double) return c->exact;
     if (auto* s = qobject_cast<QSpinBox*>(c->widget.data())) return s->value();
     if (c->kind == Kind::Ring) {
         int i = static_cast<QComboBox*>(c->widget.data())->currentIndex();
@@ -86,7 +93,11 @@ void SetText(Control* c, const std::string& s) {
 }
 
 std::string GetText(const Control* c) {
-    if (QLineEdit* e = LineEditOf(c)) return e->text().toStdString();
+    if (QLineEdit* e = LineEditOf(c)) {
+        // A password field reports its mask, never the secret it holds.
+        if (c->password) return std::string(static_cast<std::size_t>(e->text().size()), c->passwordMask);
+        return e->text().toStdString();
+    }
     if (c->kind == Kind::TextMsg) return static_cast<QLabel*>(c->widget.data())->text().toStdString();
     if (c->kind == Kind::TextBox) return static_cast<QPlainTextEdit*>(c->widget.data())->toPlainText().toStdString();
     if (c->kind == Kind::Ring) {
@@ -172,7 +183,9 @@ Control* Ctrl(int panel, int control, int& err) {
     Control* c = Ctrl((panel), (control), err_); \
     if (!c) return err_
 
-bool IsValueKind(const Control* c) { return c->kind != Kind::Tab && c->kind != Kind::Graph && c->kind != Kind::Decoration; }
+bool IsValueKind(const Control* c) {
+    return c->kind != Kind::Tab && c->kind != Kind::Graph && c->kind != Kind::Decoration && c->kind != Kind::Table;
+}
 bool IsTextKind(const Control* c) {
     return c->kind == Kind::String || c->kind == Kind::TextMsg || c->kind == Kind::TextBox;
 }
@@ -293,7 +306,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, double value) {
     if (attribute == ATTR_MIN_VALUE) c->minValue = value;
     else if (attribute == ATTR_MAX_VALUE) c->maxValue = value;
     else return UIE_WRONG_KIND;
-    if (auto* d = qobject_cast<QDoubleSpinBox*>(c->widget.data())) d->setRange(c->minValue, c->maxValue);
+    if (c->numType == NumType::Double) SetNumeric(c, c->exact);
     if (auto* s = qobject_cast<QSpinBox*>(c->widget.data()))
         s->setRange(static_cast<int>(c->minValue), static_cast<int>(c->maxValue));
     return 0;
@@ -484,6 +497,161 @@ std::vector<PlotRecord> GetGraphPlots(int panel, int control) {
     Control* c = FindControl(panel, control);
     if (!c || c->kind != Kind::Graph) return {};
     return c->plots;
+}
+
+// ---- tables ----
+namespace {
+QTableWidget* TableOf(Control* c) { return c->kind == Kind::Table ? qobject_cast<QTableWidget*>(c->widget.data()) : nullptr; }
+
+double Coerce(NumType t, double v) {
+    switch (t) {
+        case NumType::UShort: return std::clamp(std::trunc(v), 0.0, 65535.0);
+        case NumType::Short: return std::clamp(std::trunc(v), -32768.0, 32767.0);
+        case NumType::Int: return std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+        case NumType::Double: return v;
+    }
+    return v;
+}
+
+#define CELL_OR_RETURN(item, col, c, panel, control, cell)                           \
+    CTRL_OR_RETURN(c, panel, control);                                                \
+    if (c->kind != Kind::Table) return UIE_WRONG_KIND;                                \
+    QTableWidgetItem* item = TableItem(c, (cell).x, (cell).y);                       \
+    if (!item) return UIE_INDEX;                                                      \
+    const TableColumn& col = c->columns[static_cast<std::size_t>((cell).x - 1)]
+
+void PutCell(Control* c, QTableWidgetItem* item, const TableColumn& col, double v) {
+    const QSignalBlocker block(TableOf(c));  // the program's own writes are no user edits
+    if (col.text) item->setData(Qt::EditRole, QString::number(v, 'g', 15));
+    else if (col.type == NumType::Double) item->setData(Qt::EditRole, v);
+    else item->setData(Qt::EditRole, static_cast<int>(Coerce(col.type, v)));
+}
+}  // namespace
+}  // namespace plat
+
+namespace plat::detail {
+QTableWidgetItem* TableItem(Control* c, int column, int row) {
+    auto* t = c && c->kind == Kind::Table ? qobject_cast<QTableWidget*>(c->widget.data()) : nullptr;
+    if (!t || column < 1 || row < 1 || column > t->columnCount() || row > t->rowCount()) return nullptr;
+    return t->item(row - 1, column - 1);
+}
+}  // namespace plat::detail
+
+namespace plat {
+
+int SetTableCellVal(int panel, int control, Point cell, double value) {
+    CELL_OR_RETURN(item, col, c, panel, control, cell);
+    PutCell(c, item, col, value);
+    return 0;
+}
+int SetTableCellVal(int panel, int control, Point cell, int value) {
+    return SetTableCellVal(panel, control, cell, static_cast<double>(value));
+}
+int SetTableCellVal(int panel, int control, Point cell, const std::string& value) {
+    CELL_OR_RETURN(item, col, c, panel, control, cell);
+    if (!col.text) return UIE_WRONG_KIND;
+    const QSignalBlocker block(TableOf(c));
+    item->setData(Qt::EditRole, QString::fromStdString(value));
+    return 0;
+}
+
+int GetTableCellVal(int panel, int control, Point cell, double& value) {
+    CELL_OR_RETURN(item, col, c, panel, control, cell);
+    bool ok = false;
+    const double v = item->data(Qt::EditRole).toDouble(&ok);
+    value = ok ? (col.text ? v : Coerce(col.type, v)) : 0.0;
+    return 0;
+}
+int GetTableCellVal(int panel, int control, Point cell, int& value) {
+    double d = 0;
+    const int r = GetTableCellVal(panel, control, cell, d);
+    if (r == 0) value = static_cast<int>(std::clamp(std::trunc(d), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    return r;
+}
+int GetTableCellVal(int panel, int control, Point cell, std::string& value) {
+    CELL_OR_RETURN(item, col, c, panel, control, cell);
+    (void)col;
+    value = item->data(Qt::EditRole).toString().toStdString();
+    return 0;
+}
+
+int GetNumTableRows(int panel, int control, int* rows) {
+    CTRL_OR_RETURN(c, panel, control);
+    QTableWidget* t = TableOf(c);
+    if (!t) return UIE_WRONG_KIND;
+    *rows = t->rowCount();
+    return 0;
+}
+int GetNumTableColumns(int panel, int control, int* columns) {
+    CTRL_OR_RETURN(c, panel, control);
+    QTableWidget* t = TableOf(c);
+    if (!t) return UIE_WRONG_KIND;
+    *columns = t->columnCount();
+    return 0;
+}
+
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, int value) {
+    CTRL_OR_RETURN(c, panel, control);
+    QTableWidget* t = TableOf(c);
+    if (!t) return UIE_WRONG_KIND;
+    if (column < 1 || column > t->columnCount()) return UIE_INDEX;
+    TableColumn& col = c->columns[static_cast<std::size_t>(column - 1)];
+    if (attribute != ATTR_CELL_MODE_EDITABLE) return UIE_WRONG_KIND;
+    col.editable = value != 0;
+    const QSignalBlocker block(t);
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QTableWidgetItem* item = t->item(r, column - 1);
+        Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (col.editable && c->rowEditable[static_cast<std::size_t>(r)] && !c->indicator) fl |= Qt::ItemIsEditable;
+        item->setFlags(fl);
+    }
+    return 0;
+}
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, const std::string& value) {
+    CTRL_OR_RETURN(c, panel, control);
+    QTableWidget* t = TableOf(c);
+    if (!t) return UIE_WRONG_KIND;
+    if (column < 1 || column > t->columnCount()) return UIE_INDEX;
+    if (attribute != ATTR_LABEL_TEXT) return UIE_WRONG_KIND;
+    c->columns[static_cast<std::size_t>(column - 1)].label = value;
+    t->setHorizontalHeaderItem(column - 1, new QTableWidgetItem(QString::fromStdString(value)));
+    return 0;
+}
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, int& value) {
+    CTRL_OR_RETURN(c, panel, control);
+    QTableWidget* t = TableOf(c);
+    if (!t) return UIE_WRONG_KIND;
+    if (column < 1 || column > t->columnCount()) return UIE_INDEX;
+    if (attribute != ATTR_CELL_MODE_EDITABLE) return UIE_WRONG_KIND;
+    value = c->columns[static_cast<std::size_t>(column - 1)].editable ? 1 : 0;
+    return 0;
+}
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value) {
+    CTRL_OR_RETURN(c, panel, control);
+    QTableWidget* t = TableOf(c);
+    if (!t) return UIE_WRONG_KIND;
+    if (column < 1 || column > t->columnCount()) return UIE_INDEX;
+    if (attribute != ATTR_LABEL_TEXT) return UIE_WRONG_KIND;
+    value = c->columns[static_cast<std::size_t>(column - 1)].label;
+    return 0;
+}
+
+int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int value) {
+    CELL_OR_RETURN(item, col, c, panel, control, cell);
+    (void)col;
+    if (attribute != ATTR_TEXT_BGCOLOR) return UIE_WRONG_KIND;
+    const QSignalBlocker block(TableOf(c));
+    item->setBackground(QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
+    item->setData(Qt::UserRole, value & 0xFFFFFF);
+    return 0;
+}
+int GetTableCellAttribute(int panel, int control, Point cell, int attribute, int& value) {
+    CELL_OR_RETURN(item, col, c, panel, control, cell);
+    (void)col;
+    if (attribute != ATTR_TEXT_BGCOLOR) return UIE_WRONG_KIND;
+    const QVariant v = item->data(Qt::UserRole);
+    value = v.isValid() ? v.toInt() : 0xFFFFFF;
+    return 0;
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +13,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <qcustomplot.h>
 
 #include "platform/ui/ui_internal.h"
@@ -39,6 +43,21 @@ protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (detail::Panel* p = FindPanel(handle)) DeliverPanelEvent(p, EVENT_CLOSE);
+    }
+    // Right clicks on the panel's own background reach the panel callback.
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton) {
+            if (detail::Panel* p = FindPanel(handle)) DeliverPanelEvent(p, EVENT_RIGHT_CLICK);
+            return;
+        }
+        QFrame::mousePressEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton) {
+            if (detail::Panel* p = FindPanel(handle)) DeliverPanelEvent(p, EVENT_RIGHT_DOUBLE_CLICK);
+            return;
+        }
+        QFrame::mouseDoubleClickEvent(e);
     }
 };
 
@@ -115,13 +134,14 @@ const char* KindName(Kind k) {
         case Kind::Tab: return "tab";
         case Kind::Graph: return "graph";
         case Kind::Decoration: return "decoration";
+        case Kind::Table: return "table";
     }
     return "?";
 }
 
 bool KindFromName(const std::string& name, Kind& out) {
     for (Kind k : {Kind::Numeric, Kind::String, Kind::TextMsg, Kind::TextBox, Kind::Ring, Kind::Button, Kind::Tab,
-                   Kind::Graph, Kind::Decoration}) {
+                   Kind::Graph, Kind::Decoration, Kind::Table}) {
         if (name == KindName(k)) {
             out = k;
             return true;
@@ -220,18 +240,31 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
             }
             c->minValue = Dbl(def, "min", lo);
             c->maxValue = Dbl(def, "max", hi);
-            c->precision = Int(def, "precision", c->numType == NumType::Double ? 3 : 0);
-            QAbstractSpinBox* box;
+            c->precision = Int(def, "precision", c->numType == NumType::Double ? 6 : 0);
+            c->fixedFormat = def.value("fixed").toBool(false);
             if (c->numType == NumType::Double) {
-                auto* d = new QDoubleSpinBox(parentW);
-                d->setDecimals(c->precision);
-                d->setRange(c->minValue, c->maxValue);
-                box = d;
-            } else {
-                auto* s = new QSpinBox(parentW);
-                s->setRange(static_cast<int>(c->minValue), static_cast<int>(c->maxValue));
-                box = s;
+                // A real field keeps the exact double it was given (fit coefficients need every bit);
+                // the text only shows it.
+                auto* e = new QLineEdit(parentW);
+                e->setAlignment(Qt::AlignRight);
+                e->setReadOnly(c->indicator);
+                c->widget = e;
+                SetNumeric(raw, Dbl(def, "value", 0));
+                QObject::connect(e, &QLineEdit::editingFinished, e, [ph, cid]() {
+                    Control* cc = FindControl(ph, cid);
+                    if (!cc || cc->indicator) return;
+                    auto* le = static_cast<QLineEdit*>(cc->widget.data());
+                    if (!le->isModified()) return;
+                    le->setModified(false);
+                    bool ok = false;
+                    const double v = le->text().trimmed().toDouble(&ok);
+                    SetNumeric(cc, ok ? v : cc->exact);  // text that is no number gives back the old value
+                    if (ok) DeliverControlEvent(cc, EVENT_COMMIT);
+                });
+                break;
             }
+            auto* box = new QSpinBox(parentW);
+            box->setRange(static_cast<int>(c->minValue), static_cast<int>(c->maxValue));
             box->setKeyboardTracking(false);
             box->setAlignment(Qt::AlignRight);
             if (c->indicator) box->setReadOnly(true);
@@ -247,7 +280,8 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
             auto* e = new QLineEdit(parentW);
             c->maxLength = Int(def, "maxLength", 255);
             e->setMaxLength(c->maxLength);
-            e->setReadOnly(c->indicator);
+            // "readonly": the user cannot type, but Enter still commits (a display with an action)
+            e->setReadOnly(c->indicator || def.value("readonly").toBool(false));
             c->widget = e;
             e->setText(QString::fromStdString(Str(def, "value")));
             QObject::connect(e, &QLineEdit::returnPressed, e, [ph, cid]() {
@@ -275,6 +309,11 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
         case Kind::TextBox: {
             auto* t = new QPlainTextEdit(parentW);
             t->setReadOnly(c->indicator);
+            if (def.value("mono").toBool(false)) {
+                QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+                f.setPointSize(9);
+                t->setFont(f);
+            }
             t->setPlainText(QString::fromStdString(Str(def, "value")));
             c->widget = t;
             break;
@@ -334,6 +373,65 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
             }
             QObject::connect(tw, &QTabWidget::currentChanged, tw, [ph, cid](int) {
                 if (Control* cc = FindControl(ph, cid)) DeliverControlEvent(cc, EVENT_ACTIVE_TAB_CHANGE);
+            });
+            break;
+        }
+        case Kind::Table: {
+            // "columns": [{"label", "type" (int, ushort, short, double, text), "width", "editable"}],
+            // "rows": n, "rowLabels": [...], "rowEditable": [...]
+            auto* t = new QTableWidget(parentW);
+            const QJsonArray cols = def.value("columns").toArray();
+            const int rows = std::max(0, Int(def, "rows", 1));
+            for (const auto& cv : cols) {
+                const QJsonObject co = cv.toObject();
+                TableColumn col;
+                col.label = Str(co, "label");
+                const std::string ty = Str(co, "type", "int");
+                col.text = ty == "text";
+                col.type = ty == "double" ? NumType::Double : ty == "ushort" ? NumType::UShort
+                           : ty == "short" ? NumType::Short : NumType::Int;
+                col.editable = co.value("editable").toBool(true);
+                col.width = Int(co, "width", 60);
+                c->columns.push_back(col);
+            }
+            const QJsonArray rowEd = def.value("rowEditable").toArray();
+            for (int r = 0; r < rows; ++r) c->rowEditable.push_back(r < rowEd.size() ? rowEd.at(r).toBool(true) : true);
+            t->setColumnCount(static_cast<int>(c->columns.size()));
+            t->setRowCount(rows);
+            QStringList headers;
+            for (const auto& col : c->columns) headers << QString::fromStdString(col.label);
+            t->setHorizontalHeaderLabels(headers);
+            QStringList rowLabels;
+            for (const auto& rl : def.value("rowLabels").toArray()) rowLabels << rl.toString();
+            if (!rowLabels.isEmpty()) t->setVerticalHeaderLabels(rowLabels);
+            for (int col = 0; col < t->columnCount(); ++col) t->setColumnWidth(col, c->columns[static_cast<std::size_t>(col)].width);
+            t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            t->verticalHeader()->setDefaultSectionSize(24);
+            t->setSelectionMode(QAbstractItemView::SingleSelection);
+            {
+                const QSignalBlocker block(t);
+                for (int r = 0; r < rows; ++r)
+                    for (int col = 0; col < t->columnCount(); ++col) {
+                        const TableColumn& tc = c->columns[static_cast<std::size_t>(col)];
+                        auto* item = new QTableWidgetItem();
+                        if (tc.text) item->setData(Qt::EditRole, QString());
+                        else if (tc.type == NumType::Double) item->setData(Qt::EditRole, 0.0);
+                        else item->setData(Qt::EditRole, 0);
+                        item->setTextAlignment(Qt::AlignCenter);
+                        Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+                        if (tc.editable && c->rowEditable[static_cast<std::size_t>(r)] && !c->indicator) fl |= Qt::ItemIsEditable;
+                        item->setFlags(fl);
+                        t->setItem(r, col, item);
+                    }
+            }
+            c->widget = t;
+            // An edit by the user: value changed, then commit, as the run-time reports a table edit.
+            QObject::connect(t, &QTableWidget::itemChanged, t, [ph, cid](QTableWidgetItem*) {
+                if (Control* cc = FindControl(ph, cid)) {
+                    DeliverControlEvent(cc, EVENT_VAL_CHANGED);
+                    if ((cc = FindControl(ph, cid))) DeliverControlEvent(cc, EVENT_COMMIT);
+                }
             });
             break;
         }
@@ -420,8 +518,44 @@ int BuildPanel(const QJsonObject& def, int parentHandle, QWidget* parentWidget, 
     return h;
 }
 
+namespace {
+std::vector<int>& PopupStack() {
+    static std::vector<int> stack;
+    return stack;
+}
+}  // namespace
+
+int TopPopup() {
+    auto& st = PopupStack();
+    // A popup that was discarded or hidden blocks nothing any more.
+    std::erase_if(st, [](int h) {
+        Panel* p = FindPanel(h);
+        return !p || !p->shown;
+    });
+    return st.empty() ? 0 : st.back();
+}
+
+int TopLevelOf(int panel) {
+    Panel* p = FindPanel(panel);
+    while (p) {
+        const int up = p->isTabPage ? p->tabOwner : p->parent;
+        if (!up) return p->handle;
+        p = FindPanel(up);
+    }
+    return 0;
+}
+
+namespace {
+// While a modal popup is installed, a user reaches nothing outside it.
+bool BlockedByPopup(int panel) {
+    const int top = TopPopup();
+    return top != 0 && TopLevelOf(panel) != top;
+}
+}  // namespace
+
 bool UserCanReach(const Control* c) {
     if (!c || c->dimmed || !c->visible) return false;
+    if (BlockedByPopup(c->panel->handle)) return false;
     return PanelVisible(c->panel->handle);
 }
 
@@ -432,7 +566,7 @@ bool DeliverControlEvent(Control* c, int event) {
 }
 
 bool DeliverPanelEvent(Panel* p, int event) {
-    if (!p || !PanelVisible(p->handle)) return false;
+    if (!p || !PanelVisible(p->handle) || BlockedByPopup(p->handle)) return false;
     if (p->callback) p->callback(p->handle, event, nullptr, 0, 0);
     return true;
 }
@@ -607,16 +741,31 @@ int GetActiveTabPage(int panel, int tabControl, int* pageIndex) {
 int InstallPopup(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_INVALID_PANEL;
+    if (p->parent || p->isTabPage) return UIE_INVALID_PANEL;  // only a top-level panel can be a popup
+    auto& st = PopupStack();
+    std::erase(st, panel);
+    st.push_back(panel);
+    // Qt only applies a changed modality to a hidden window.
+    if (p->widget->isVisible() && p->widget->windowModality() != Qt::ApplicationModal) p->widget->hide();
     p->widget->setWindowModality(Qt::ApplicationModal);
     return DisplayPanel(panel);
 }
 
-int RemovePopup(int) {
-    for (auto& [h, p] : Registry()) {
-        if (p->widget && p->widget->windowModality() == Qt::ApplicationModal && p->shown) {
-            HidePanel(h);
-            p->widget->setWindowModality(Qt::NonModal);
-        }
+// allPopups 0: the popup installed last; otherwise every installed popup.
+int RemovePopup(int allPopups) {
+    auto& st = PopupStack();
+    std::erase_if(st, [](int h) { return !FindPanel(h); });
+    if (st.empty()) return 0;
+    std::vector<int> gone;
+    if (allPopups) gone.swap(st);
+    else {
+        gone.push_back(st.back());
+        st.pop_back();
+    }
+    for (int h : gone) {
+        Panel* p = FindPanel(h);
+        HidePanel(h);
+        p->widget->setWindowModality(Qt::NonModal);
     }
     return 0;
 }

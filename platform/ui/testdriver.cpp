@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <memory>
 
 #include "platform/ui/ui_internal.h"
@@ -66,6 +67,47 @@ bool PickListItem(int panel, int control, int index) {
         if (c->kind == Kind::String) box->lineEdit()->setText(QString::fromStdString(c->items[static_cast<std::size_t>(index)].label));
     }
     return DeliverControlEvent(c, EVENT_COMMIT);
+}
+
+namespace {
+QTableWidgetItem* EditableCell(int panel, int control, int column, int row, Control*& c) {
+    c = FindControl(panel, control);
+    if (!UserCanReach(c) || c->indicator || c->kind != Kind::Table) return nullptr;
+    QTableWidgetItem* item = TableItem(c, column, row);
+    if (!item || !(item->flags() & Qt::ItemIsEditable)) return nullptr;
+    return item;
+}
+bool DeliverEdit(int panel, int control) {
+    Control* c = FindControl(panel, control);
+    if (!DeliverControlEvent(c, EVENT_VAL_CHANGED)) return false;
+    if ((c = FindControl(panel, control))) DeliverControlEvent(c, EVENT_COMMIT);
+    return true;
+}
+}  // namespace
+
+bool EditTableCell(int panel, int control, int column, int row, double value) {
+    Control* c = nullptr;
+    if (!EditableCell(panel, control, column, row, c)) return false;
+    if (c->columns[static_cast<std::size_t>(column - 1)].text) {
+        SetTableCellVal(panel, control, MakePoint(column, row), QString::number(value, 'g', 15).toStdString());
+    } else {
+        SetTableCellVal(panel, control, MakePoint(column, row), value);
+    }
+    return DeliverEdit(panel, control);
+}
+
+bool EditTableCellText(int panel, int control, int column, int row, const std::string& text) {
+    Control* c = nullptr;
+    if (!EditableCell(panel, control, column, row, c)) return false;
+    if (c->columns[static_cast<std::size_t>(column - 1)].text) {
+        SetTableCellVal(panel, control, MakePoint(column, row), text);
+    } else {
+        bool ok = false;
+        const double v = QString::fromStdString(text).trimmed().toDouble(&ok);
+        if (!ok) return false;  // a number cell takes no other text
+        SetTableCellVal(panel, control, MakePoint(column, row), v);
+    }
+    return DeliverEdit(panel, control);
 }
 
 bool ClosePanel(int panel) { return DeliverPanelEvent(FindPanel(panel), EVENT_CLOSE); }

@@ -22,6 +22,10 @@ bool LeftClick(int panel, int control);
 bool RightClick(int panel, int control);
 bool DoubleClick(int panel, int control);
 bool PickListItem(int panel, int control, int index);  // ring or combo list: choose an entry and commit
+// Types a value into the table cell (column, row), both from 1, like a user: refused for a cell the
+// user cannot edit. The table's callback gets value-changed, then commit.
+bool EditTableCell(int panel, int control, int column, int row, double value);
+bool EditTableCellText(int panel, int control, int column, int row, const std::string& text);
 bool ClosePanel(int panel);
 bool PanelEvent(int panel, int event);
 

@@ -86,6 +86,8 @@ int GetPanelAttribute(int panel, int attribute, int& value);
 int GetPanelHandleFromTabPage(int panel, int tabControl, int pageIndex, int* pageHandle);
 int SetActiveTabPage(int panel, int tabControl, int pageIndex);
 int GetActiveTabPage(int panel, int tabControl, int* pageIndex);
+// Shows a top-level panel as a modal popup: until it is removed (or hidden), no other panel takes
+// user events. RemovePopup(0) removes the popup installed last, RemovePopup(1) all of them.
 int InstallPopup(int panel);
 int RemovePopup(int allPopups);
 bool PanelExists(int panel);
@@ -122,6 +124,32 @@ int GetLabelFromIndex(int panel, int control, int index, std::string& label);
 int GetValueFromIndex(int panel, int control, int index, int* value);
 int GetCtrlIndex(int panel, int control, int* index);
 int SetCtrlIndex(int panel, int control, int index);
+
+// ---- tables ----
+// A table cell: x is the column, y the row, both counted from 1.
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+inline Point MakePoint(int x, int y) { return Point{x, y}; }
+// Numbers are coerced to the cell's type (truncated and limited to its range); text goes only into
+// text cells. UIE_INDEX for a cell outside the table.
+int SetTableCellVal(int panel, int control, Point cell, int value);
+int SetTableCellVal(int panel, int control, Point cell, double value);
+int SetTableCellVal(int panel, int control, Point cell, const std::string& value);
+int GetTableCellVal(int panel, int control, Point cell, int& value);
+int GetTableCellVal(int panel, int control, Point cell, double& value);
+int GetTableCellVal(int panel, int control, Point cell, std::string& value);
+int GetNumTableRows(int panel, int control, int* rows);
+int GetNumTableColumns(int panel, int control, int* columns);
+// Column attributes: ATTR_CELL_MODE_EDITABLE (1 the user may edit its cells, 0 fixed), ATTR_LABEL_TEXT.
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, int value);
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, const std::string& value);
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, int& value);
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, std::string& value);
+// Cell attribute ATTR_TEXT_BGCOLOR (0xRRGGBB).
+int SetTableCellAttribute(int panel, int control, Point cell, int attribute, int value);
+int GetTableCellAttribute(int panel, int control, Point cell, int attribute, int& value);
 
 // ---- graphs ----
 constexpr int VAL_XAXIS = 0;

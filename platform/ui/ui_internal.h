@@ -19,16 +19,26 @@ class QAbstractSpinBox;
 class QCustomPlot;
 class QPlainTextEdit;
 class QPushButton;
+class QTableWidgetItem;
 
 namespace plat::detail {
 
-enum class Kind { Numeric, String, TextMsg, TextBox, Ring, Button, Tab, Graph, Decoration };
+enum class Kind { Numeric, String, TextMsg, TextBox, Ring, Button, Tab, Graph, Decoration, Table };
 const char* KindName(Kind k);
 bool KindFromName(const std::string& name, Kind& out);
 
 enum class NumType { Int, UShort, Short, Double };
 
 struct Panel;
+
+// A table column as the panel file gives it (cells are addressed (column, row), both from 1).
+struct TableColumn {
+    std::string label;
+    NumType type = NumType::Int;  // what its cells hold: a number type, or text when `text`
+    bool text = false;
+    bool editable = true;
+    int width = 60;
+};
 
 struct RingItem {
     std::string label;
@@ -55,6 +65,8 @@ struct Control {
     // numeric
     NumType numType = NumType::Double;
     double minValue = -1e300, maxValue = 1e300;
+    double exact = 0.0;        // a real field's value, to the last bit
+    bool fixedFormat = false;  // shown with `precision` decimals instead of significant digits
     int precision = 2;
     // string
     int maxLength = 255;
@@ -64,6 +76,13 @@ struct Control {
     std::vector<RingItem> items;
     // tab
     std::vector<int> pages;  // panel handles
+    // table
+    std::vector<TableColumn> columns;
+    std::vector<bool> rowEditable;  // per row; a cell is editable when its column and its row are
+    // string turned into a password field (toolslib password control): the text is the secret value,
+    // what GetCtrlVal reports is the masked text
+    bool password = false;
+    char passwordMask = '*';
     // graph
     std::vector<PlotRecord> plots;
     int nextPlot = 1;
@@ -110,5 +129,12 @@ void ApplyButtonColor(Control* c);
 void ApplyVisibility(Control* c);
 void RefreshGraph(Control* c);
 void InstallClickFilter(QWidget* w, int panel, int control);
+
+// Tables: the cell (column, row), both from 1; null when outside the table.
+QTableWidgetItem* TableItem(Control* c, int column, int row);
+// Modal popups (InstallPopup): while one is installed, only its own panel takes user events.
+int TopPopup();
+// The top-level panel that holds `panel` (itself when it is top level).
+int TopLevelOf(int panel);
 
 }  // namespace plat::detail
