@@ -194,13 +194,15 @@ void InitRS232() {
     g.ret = static_cast<short>(plat::OpenComConfig(g.comport, "", baud, 0, 8, 1, g.cfg.queueSize, g.cfg.queueSize));
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, RS232ErrorTable(g.ret));
-        plat::SetCtrlVal(g.mainpanel, g.cfg.mainStatus, g.szStatus);
+        if (g.cfg.reportOpenError) g.cfg.reportOpenError(g.szStatus);
+        else plat::SetCtrlVal(g.mainpanel, g.cfg.mainStatus, g.szStatus);
         return;
     }
     plat::SetComTime(g.comport, 2.0);
     plat::FlushInQ(g.comport);
     plat::FlushOutQ(g.comport);
     plat::SetCTSMode(g.comport, 0);
+    if (g.cfg.xonXoffOff) plat::SetXMode(g.comport, 0);
 }
 
 void InitTCP_IP() {

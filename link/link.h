@@ -62,7 +62,10 @@ struct LinkConfig {
     double serialVersionLimit = 3.0;
     double tcpVersionLimit = 5.0;
     int queueSize = 1024;
+    bool xonXoffOff = false;              // InitRS232 also switches XON/XOFF off
     std::function<void()> setChildPanel;  // after a complete version reply
+    // Where InitRS232 reports the open error (szStatus); unset: into the main status field.
+    std::function<void(const char*)> reportOpenError;
 };
 
 // ---- the link's module state: one set per program, alive for the whole run ----
