@@ -595,6 +595,12 @@ struct SensorSim::Impl {
         if (script.waitForBaud > 0 && bootChannel == Transport::Pty) lineReady = baudLocked() == script.waitForBaud;
         if (!lineReady) {
             baudSeen = false;
+            if (script.startApplicationAfter > 0 && now - bootSince >= toDuration(script.startApplicationAfter)) {
+                boot = BootState::Off;
+                channel(bootChannel).frame.clear();
+                cv.notify_all();
+                return;
+            }
             next = std::min(next, now + std::chrono::milliseconds(10));
             return;
         }
@@ -641,7 +647,13 @@ struct SensorSim::Impl {
                 bootSend(script.successText + script.errorText);
                 boot = BootState::Error;
             } else {
-                bootSend(script.successText);
+                const std::string& t = script.successText;
+                if (script.successSplitAt > 0 && script.successSplitAt < t.size()) {
+                    bootSend(t.substr(0, script.successSplitAt));
+                    bootSend(t.substr(script.successSplitAt), script.successSplitGap);
+                } else {
+                    bootSend(t);
+                }
                 boot = BootState::Off;
                 channel(bootChannel).frame.clear();
                 if (!script.versionAfterSuccess.empty()) versionText = script.versionAfterSuccess;

@@ -146,10 +146,16 @@ struct BootScript {
     std::string errorText = "\r\nError # 02\r\n";
     int successAfterLines = 0;
     std::string successText = "\r\nApplication started from address 0x00A4\r\n";
+    std::size_t successSplitAt = 0; // > 0: successText goes out in two writes, cut after this many bytes
+    double successSplitGap = 0.05;
     bool successWithError = false;
     int silentAfterLines = 0;
     bool checkRecords = false;     // a malformed line or a wrong checksum is answered with errorText
     std::string versionAfterSuccess;
+    // > 0: a boot loader whose line is not switched to waitForBaud within this many seconds starts
+    // the application again (frames are answered), like a sensor restarting after a jump order
+    // that no download follows. 0: it waits for ever.
+    double startApplicationAfter = 0.0;
 };
 
 enum class BootState {

@@ -791,6 +791,36 @@ TEST(SensorSim, VersionChangesAfterASuccessfulUpdate)
     EXPECT_EQ(rig.ask(frame(7)), Bytes(36, 'N'));
 }
 
+TEST(SensorSim, BootLoaderSplitsItsSuccessTextWhenAsked)
+{
+    BootScript script;
+    script.sendPrompt = false;
+    script.successSplitAt = 10;
+    script.successSplitGap = 0.1;
+    BootRig rig(script);
+    rig.peer.send(kFirmware[3]);
+    EXPECT_EQ(rig.peer.read(10), script.successText.substr(0, 10));
+    EXPECT_EQ(rig.peer.readFor(0.03), "") << "the rest comes after the gap";
+    EXPECT_EQ(rig.peer.read(script.successText.size() - 10), script.successText.substr(10));
+    EXPECT_EQ(rig.sensor.bootState(), BootState::Off);
+}
+
+TEST(SensorSim, BootLoaderStartsTheApplicationWhenNoDownloadFollowsTheJump)
+{
+    SensorSim s;
+    std::string dev = s.openPty();
+    BootScript script;
+    script.startApplicationAfter = 0.1;
+    s.setBootScript(script);
+    Peer app = openSerial(dev, B19200);
+    app.send(frame(187));
+    ASSERT_EQ(app.read(36).size(), 36u);
+    EXPECT_EQ(s.bootState(), BootState::Starting);
+    EXPECT_TRUE(s.waitForBootState(BootState::Off, 2.0));
+    app.send(frame(7));
+    EXPECT_EQ(app.read(36).size(), 36u) << "the application answers again";
+}
+
 TEST(SensorSim, StopIsIdempotentAndWaitsTimeOut)
 {
     SensorSim s;
