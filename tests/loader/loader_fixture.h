@@ -13,6 +13,7 @@
 #include "loader/quillmote.h"
 #include "platform/rs232/rs232.h"
 #include "platform/toolslib/passwordfile.h"
+#include "platform/ui/passwordctrl.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"

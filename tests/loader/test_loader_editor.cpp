@@ -1,0 +1,259 @@
+// The password popup and the INI editor behind it.
+#include <sys/stat.h>
+
+#include "tests/loader/loader_fixture.h"
+
+using namespace loadertest;
+using namespace quillmote;
+
+namespace {
+
+const char* kWrong = "Wrong password. \nPlease try again.";
+
+class Editor : public LoaderTest {
+protected:
+    void SetUp() override {
+        LoaderTest::SetUp();
+        StartWithoutSensor();
+    }
+    bool OpenPopup() { return plat::test::PanelEvent(fwud(), plat::EVENT_RIGHT_DOUBLE_CLICK); }
+    bool Enter(const std::string& typed) { return plat::test::CommitText(pwp(), PASSWORDP_PASSWORD, typed); }
+    std::string Typed() {
+        std::string v;
+        plat::PasswordCtrl_GetAttribute(pwp(), PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_VAL, v);
+        return v;
+    }
+    bool EditorShown() { return plat::PanelVisible(inip()) && !plat::PanelVisible(fwud()); }
+    void OpenEditor() {
+        ASSERT_TRUE(OpenPopup());
+        ASSERT_TRUE(Enter(kDeliveredPassword));
+        ASSERT_TRUE(EditorShown());
+    }
+};
+
+}  // namespace
+
+TEST_F(Editor, TheRightPasswordOpensTheEditor) {
+    ASSERT_TRUE(OpenPopup());
+    EXPECT_TRUE(plat::PanelVisible(pwp()));
+    EXPECT_EQ(Typed(), "");
+    ASSERT_TRUE(Enter(kDeliveredPassword));
+    EXPECT_TRUE(EditorShown());
+    EXPECT_FALSE(plat::PanelVisible(pwp()));
+    EXPECT_TRUE(popups.popups.empty());
+    // RETURN leads back
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_RETURN));
+    EXPECT_TRUE(plat::PanelVisible(fwud()));
+    EXPECT_FALSE(plat::PanelVisible(inip()));
+}
+
+TEST_F(Editor, WrongEntriesAreRefused) {
+    struct Case {
+        const char* name;
+        std::string typed;
+    };
+    const Case cases[] = {
+        {"wrong word", "eagle"},
+        {"letter case differs", "Falcon"},
+        {"all capitals", "FALCON"},
+        {"a blank behind", "falcon "},
+        {"21 characters", std::string(kDeliveredPassword) + std::string(15, 'x')},
+        {"empty", ""},
+    };
+    ASSERT_TRUE(OpenPopup());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        popups.popups.clear();
+        ASSERT_TRUE(Enter(c.typed));
+        ASSERT_EQ(popups.popups.size(), 1u);
+        EXPECT_EQ(popups.popups[0].title, "ATTENTION!");
+        EXPECT_EQ(popups.popups[0].text, kWrong);
+        EXPECT_TRUE(plat::PanelVisible(pwp())) << "the popup stays open";
+        EXPECT_EQ(Typed(), c.typed.substr(0, 20)) << "with the entry as typed";
+        EXPECT_FALSE(EditorShown());
+    }
+}
+
+TEST_F(Editor, TwentyOneCharactersCannotBeTyped) {
+    const std::string twenty = "abcdefghijklmnopqrst";
+    ASSERT_EQ(plat::PasswordFile_Write(PasswordFilePath(), twenty), 0);
+    ASSERT_TRUE(OpenPopup());
+    ASSERT_TRUE(Enter(twenty + "u"));
+    EXPECT_EQ(Typed(), twenty);
+    EXPECT_TRUE(EditorShown()) << "the 21st character never reached the entry";
+}
+
+TEST_F(Editor, EachOpeningStartsEmptyAndTheEntryIsMasked) {
+    ASSERT_TRUE(OpenPopup());
+    ASSERT_TRUE(Enter("secret1"));
+    std::string shown;
+    plat::GetCtrlVal(pwp(), PASSWORDP_PASSWORD, shown);
+    EXPECT_EQ(shown, "*******") << "the field shows the mask, never the entry";
+    int mask = 0, max = 0;
+    plat::PasswordCtrl_GetAttribute(pwp(), PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MASK_CHARACTER, mask);
+    plat::PasswordCtrl_GetAttribute(pwp(), PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MAX_LENGTH, max);
+    EXPECT_EQ(mask, '*');
+    EXPECT_EQ(max, 20);
+    // closing the popup with its close box leaves the firmware-update panel shown
+    ASSERT_TRUE(plat::test::ClosePanel(pwp()));
+    EXPECT_FALSE(plat::PanelVisible(pwp()));
+    EXPECT_TRUE(plat::PanelVisible(fwud()));
+    // opened again from the main panel: empty
+    ASSERT_TRUE(plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK));
+    EXPECT_EQ(Typed(), "");
+}
+
+TEST_F(Editor, ThePopupIsModal) {
+    ASSERT_TRUE(OpenPopup());
+    EXPECT_FALSE(plat::test::Click(fwud(), FWUDP_ARM));
+    EXPECT_FALSE(plat::test::Click(fwud(), FWUDP_CLEAR));
+    EXPECT_FALSE(plat::test::RightClick(fwud(), FWUDP_STATUS));
+    EXPECT_FALSE(plat::test::ClosePanel(mainp()));
+    EXPECT_FALSE(plat::QuitRequested());
+    EXPECT_TRUE(plat::test::CanReach(pwp(), PASSWORDP_PASSWORD));
+    ASSERT_TRUE(plat::test::ClosePanel(pwp()));
+    EXPECT_TRUE(plat::test::CanReach(fwud(), FWUDP_ARM));
+}
+
+TEST_F(Editor, ThePopupCanBeOpenedAgainWhileTheEditorIsShown) {
+    OpenEditor();
+    ASSERT_TRUE(plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK));
+    ASSERT_TRUE(Enter(kDeliveredPassword));
+    EXPECT_TRUE(EditorShown());
+}
+
+TEST_F(Editor, SaveAndLoadThroughTheButtons) {
+    OpenEditor();
+    const std::string comment = "Line one\nLine \"two\"\n" + std::string(90, '-');
+    plat::ResetTextBox(inip(), INIFILEP_COMMENT, comment);
+    ASSERT_TRUE(plat::test::EditTableCell(inip(), INIFILEP_PAGES, 4, 2, 11));
+    EXPECT_FALSE(plat::test::EditTableCell(inip(), INIFILEP_PAGES, 4, 1, 11)) << "the backup page row is fixed";
+    ASSERT_TRUE(plat::test::CommitValue(inip(), INIFILEP_CREATEBACKUP, 1));
+    ASSERT_TRUE(plat::test::CommitValue(inip(), INIFILEP_PROGMEMFIRST, 1));
+    ASSERT_TRUE(plat::test::CommitText(inip(), INIFILEP_SPRECFILE, "pm.s19"));
+    ASSERT_TRUE(plat::test::CommitText(inip(), INIFILEP_SRECFILE, std::string(120, 'w')));  // cut to 99
+
+    // SAVE to a new file
+    const std::string path = dir.file("edited.ini");
+    popups.files = {path};
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_SAVE));
+    EXPECT_TRUE(popups.contains("Info!", "File has been saved!"));
+    EXPECT_EQ(S.iniFilePageBuf[3], 11);
+    EXPECT_EQ(S.iniFileSRecFileBuf, std::string(99, 'w'));
+    const std::string saved = testsupport::ReadFile(path);
+    EXPECT_NE(saved.find("Page 3 = 11\r\n"), std::string::npos);
+
+    // SAVE onto an existing file asks first and writes only after yes
+    plat::ResetTextBox(inip(), INIFILEP_COMMENT, "changed");
+    popups.files = {path};
+    popups.confirm = 0;
+    popups.popups.clear();
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_SAVE));
+    EXPECT_TRUE(popups.contains("ATTENTION!", "File already exist! \nDo you want to select existing file?"));
+    EXPECT_EQ(popups.count("message"), 0u);
+    EXPECT_EQ(testsupport::ReadFile(path), saved);
+    popups.files = {path};
+    popups.confirm = 1;
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_SAVE));
+    EXPECT_NE(testsupport::ReadFile(path).find("Comment = \"changed\""), std::string::npos);
+
+    // LOAD shows exactly the saved values
+    testsupport::WriteFile(path, saved);
+    plat::ResetTextBox(inip(), INIFILEP_COMMENT, "");
+    plat::SetCtrlVal(inip(), INIFILEP_SRECFILE, "");
+    popups.files = {path};
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_LOAD));
+    std::string got;
+    plat::GetCtrlVal(inip(), INIFILEP_COMMENT, got);
+    EXPECT_EQ(got, comment);
+    plat::GetCtrlVal(inip(), INIFILEP_SRECFILE, got);
+    EXPECT_EQ(got, std::string(99, 'w'));
+    int page = 0;
+    plat::GetTableCellVal(inip(), INIFILEP_PAGES, plat::MakePoint(4, 2), page);
+    EXPECT_EQ(page, 11);
+    EXPECT_TRUE(Status().find("File") == std::string::npos) << "the editor writes nothing into the status box";
+
+    // cancelled dialogues
+    popups.files = {};
+    popups.popups.clear();
+    plat::test::Click(inip(), INIFILEP_SAVE);
+    plat::test::Click(inip(), INIFILEP_LOAD);
+    EXPECT_EQ(popups.count("message"), 2u);
+    EXPECT_TRUE(popups.contains("ATTENTION!", "No IniFile was choosen!"));
+}
+
+TEST_F(Editor, ASaveThatFailsSaysSo) {
+    OpenEditor();
+    popups.files = {dir.file("no-such-dir/x.ini")};
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_SAVE));
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+    EXPECT_EQ(popups.popups.back().text.rfind("File has not been saved!\n", 0), 0u);
+    EXPECT_FALSE(popups.contains("Info!", "File has been saved!"));
+}
+
+TEST_F(Editor, LoadOfAFileWithAMissingItemClearsFilereadOK) {
+    testsupport::WriteFile(dir.file("fw.s19"), "S9030000FC\n");
+    ASSERT_TRUE(ReadFirmware(WriteIni("good.ini", "x", IdentityMap(), 0, 0, "p", "fw.s19")));
+    OpenEditor();
+    testsupport::WriteFile(dir.file("partial.ini"), "[Comment]\r\nComment = \"only this\"\r\n");
+    popups.files = {dir.file("partial.ini")};
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_LOAD));
+    EXPECT_EQ(S.filereadOK, 0);
+    EXPECT_EQ(S.sRecFileName, dir.file("fw.s19")) << "only READ FIRMWARE sets the full paths";
+}
+
+// ---- the password file ----
+
+TEST(PasswordFile, TheFirstStartWritesOnlyAHashOfTheDeliveredPassword) {
+    testsupport::ProgramDir dir(kPanelFile);
+    std::filesystem::create_symlink(dir.file("nothing"), dir.file("COM1"));
+    testsupport::FastClock fast(20.0);
+    ASSERT_EQ(StartUp(), 0);
+    const std::string path = dir.file(kPasswordFile);
+    const std::string content = testsupport::ReadFile(path);
+    EXPECT_EQ(content.rfind("$argon2id$", 0), 0u) << content;
+    EXPECT_EQ(content.find(kDeliveredPassword), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "readable by the owner only";
+    EXPECT_EQ(plat::PasswordFile_Verify(path, kDeliveredPassword), plat::PwFile_Match);
+    // a second start keeps the file
+    ShutDown();
+    ASSERT_EQ(StartUp(), 0);
+    EXPECT_EQ(testsupport::ReadFile(path), content);
+    ShutDown();
+}
+
+TEST(PasswordFile, WriteAndVerify) {
+    testsupport::TempDir t;
+    const std::string path = t.file("pw");
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "x"), plat::PwFile_NoFile);
+    ASSERT_EQ(plat::PasswordFile_Write(path, "Kestrel-7"), 0);
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "Kestrel-7"), plat::PwFile_Match);
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "kestrel-7"), plat::PwFile_Ok);
+    EXPECT_EQ(plat::PasswordFile_Verify(path, ""), plat::PwFile_Ok);
+    // two hashes of one password differ (random salt), both verify
+    const std::string first = testsupport::ReadFile(path);
+    ASSERT_EQ(plat::PasswordFile_Write(path, "Kestrel-7"), 0);
+    EXPECT_NE(testsupport::ReadFile(path), first);
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "Kestrel-7"), plat::PwFile_Match);
+    EXPECT_EQ(plat::PasswordFile_EnsureExists(path, "other"), 0);
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "other"), plat::PwFile_Ok);
+    EXPECT_EQ(plat::PasswordFile_Write(path, ""), plat::PwFile_InvalidPassword);
+    // a damaged file locks
+    testsupport::WriteFile(path, "falcon\n");
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "falcon"), plat::PwFile_Damaged);
+    testsupport::WriteFile(path, "");
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "falcon"), plat::PwFile_Damaged);
+    // not writable: an error, no file
+    EXPECT_EQ(plat::PasswordFile_Write(t.file("no-such-dir/pw"), "abc"), plat::PwFile_CannotWrite);
+}
+
+TEST_F(Editor, ADamagedPasswordFileKeepsTheEditorLocked) {
+    testsupport::WriteFile(PasswordFilePath(), "garbage\n");
+    ASSERT_TRUE(OpenPopup());
+    ASSERT_TRUE(Enter(kDeliveredPassword));
+    EXPECT_TRUE(popups.contains("ATTENTION!", kWrong));
+    EXPECT_FALSE(EditorShown());
+}
