@@ -405,8 +405,14 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
             for (const auto& rl : def.value("rowLabels").toArray()) rowLabels << rl.toString();
             if (!rowLabels.isEmpty()) t->setVerticalHeaderLabels(rowLabels);
             for (int col = 0; col < t->columnCount(); ++col) t->setColumnWidth(col, c->columns[static_cast<std::size_t>(col)].width);
-            t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            // "fill": the columns and rows share the table's size instead of keeping their widths
+            const bool fill = def.value("fill").toBool(false);
+            t->horizontalHeader()->setSectionResizeMode(fill ? QHeaderView::Stretch : QHeaderView::Fixed);
+            t->verticalHeader()->setSectionResizeMode(fill ? QHeaderView::Stretch : QHeaderView::Fixed);
+            if (fill) {
+                t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            }
             t->verticalHeader()->setDefaultSectionSize(24);
             t->setSelectionMode(QAbstractItemView::SingleSelection);
             {
