@@ -326,7 +326,7 @@ void SendFW(int which) {
 // ---- the update sequence ----
 
 int CBF_ButtonArmQM(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", text::InfoButtonArmQM);
+    Help(event, text::InfoButtonArmQM);
     if (event != plat::EVENT_COMMIT || S.busy) return 0;
     SetButtonsDimmed(1);
     if (S.filereadOK != 1) {
@@ -484,7 +484,7 @@ void SaveEEPROM() {
 }
 
 int CBF_ButtonReadEEPROM(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", text::InfoButtonReadEEPROM);
+    Help(event, text::InfoButtonReadEEPROM);
     if (event != plat::EVENT_COMMIT || S.busy) return 0;
     SetButtonsDimmed(1);
     const int r = SelectBackupFile(S.eeBackupFileName);
@@ -500,7 +500,7 @@ int CBF_ButtonReadEEPROM(int, int, int event, void*, int, int) {
 }
 
 int CBF_ButtonSaveEEPROM(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", text::InfoButtonSaveEEPROM);
+    Help(event, text::InfoButtonSaveEEPROM);
     if (event != plat::EVENT_COMMIT || S.busy) return 0;
     if (S.filereadOK != 1) {  // no page map without a loaded update INI file
         AppendStatus(" \nATTENTION! \nNo Firmware file was specified. \n");

@@ -30,12 +30,14 @@ sensorlink::LinkConfig MakeLinkConfig() {
 
 constexpr int kActionButtons[] = {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPROM, FWUDP_READFW, FWUDP_ARM};
 
+}  // namespace
+
 int Help(int event, const char* helpText) {
-    if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", helpText);
+    // A help popup is modal: while an action runs it would hold the action up, so it waits until the
+    // action has ended.
+    if (event == plat::EVENT_RIGHT_CLICK && !S.busy) plat::MessagePopup("INFO!", helpText);
     return 0;
 }
-
-}  // namespace
 
 void RegisterCallbacks() {
     plat::CallbackTable t;

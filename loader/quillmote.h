@@ -115,6 +115,8 @@ void ShutDown();
 void RegisterCallbacks();
 void InitAll();
 void SetButtonsDimmed(int dimmed);
+// The help text of a control in a popup titled "INFO!" on a right click (not while an action runs).
+int Help(int event, const char* helpText);
 // Appends a message to the status box.
 void AppendStatus(const std::string& message);
 std::string PasswordFilePath();

@@ -1,6 +1,8 @@
 // The password popup and the INI editor behind it.
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "tests/loader/loader_fixture.h"
 
 using namespace loadertest;
@@ -256,4 +258,23 @@ TEST_F(Editor, ADamagedPasswordFileKeepsTheEditorLocked) {
     ASSERT_TRUE(Enter(kDeliveredPassword));
     EXPECT_TRUE(popups.contains("ATTENTION!", kWrong));
     EXPECT_FALSE(EditorShown());
+}
+
+TEST(PasswordTool, ChangesThePasswordOnlyWhenBothEntriesAgree) {
+    testsupport::TempDir t;
+    auto run = [&](const std::string& input) {
+        const std::string cmd = "printf '" + input + "' | " QUILLMOTE_PASSWORD_TOOL " " + t.path() + " 2>/dev/null";
+        return std::system(cmd.c_str());
+    };
+    const std::string path = t.file(kPasswordFile);
+    EXPECT_EQ(run("hawk42\\nhawk42\\n"), 0);
+    EXPECT_EQ(plat::PasswordFile_Verify(path, "hawk42"), plat::PwFile_Match);
+    EXPECT_EQ(testsupport::ReadFile(path).find("hawk42"), std::string::npos);
+    const std::string before = testsupport::ReadFile(path);
+    EXPECT_NE(run("owl\\nowls\\n"), 0);
+    EXPECT_NE(run("\\n\\n"), 0);
+    EXPECT_NE(run(std::string(21, 'x') + "\\n" + std::string(21, 'x') + "\\n"), 0);
+    EXPECT_EQ(testsupport::ReadFile(path), before);
+    EXPECT_EQ(run(std::string(20, 'x') + "\\n" + std::string(20, 'x') + "\\n"), 0);
+    EXPECT_EQ(plat::PasswordFile_Verify(path, std::string(20, 'x')), plat::PwFile_Match);
 }

@@ -316,12 +316,14 @@ TEST_F(Eeprom, TheActionButtonsAreDimmedWhileAnActionRunsAndNothingButDisarmActs
                          EXPECT_EQ(Status(), status);
                          EXPECT_FALSE(plat::PanelVisible(pwp()));
                          EXPECT_FALSE(plat::QuitRequested());
-                         // help texts still answer
-                         EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_STATUS));
+                         // a help popup would hold the backup up: it is not shown meanwhile
+                         EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
+                         EXPECT_EQ(popups.popups.size(), before);
                      });
     const std::size_t mark = ReadBackup(dir.file("EEPROM_Backup.dat"));
     EXPECT_TRUE(checked);
     EXPECT_NE(StatusSince(mark).find(kBackupOk), std::string::npos);
     EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_ARM));
-    EXPECT_TRUE(popups.contains("INFO!", quillmote::text::InfoStatus));
+    EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
+    EXPECT_TRUE(popups.contains("INFO!", quillmote::text::InfoButtonDisarmQM));
 }

@@ -21,6 +21,7 @@ TEST_F(LoaderTest, ScreenshotOfTheFirmwareUpdatePanelAfterAFullUpdate) {
     ASSERT_TRUE(plat::test::Click(fwud(), FWUDP_ARM));
     EXPECT_NE(Status().find("Firmeware Update successful!"), std::string::npos);
     EXPECT_NE(Status().find("QV-HUEX3 V6.4 colour sensor   #00417\n"), std::string::npos) << Status();
+    if (std::getenv("SHOW_LOG")) std::cerr << Status();
     EXPECT_TRUE(plat::test::GrabPanel(mainp(), testsupport::ScreenshotDir() + "/QuillmoteV30-firmware-update.png"));
 }
 
