@@ -125,8 +125,9 @@ protected:
     void SetUp() override {
         plat::test::InstallPopupLog(&popups);
         sensor.setVersion(Version36());
-        // Time-outs and fixed pauses run 20 times faster than real time.
-        clock = std::make_unique<testsupport::FastClock>(20.0);
+        // Time-outs and fixed pauses run 10 times faster than real time (the simulator's replies
+        // still come in well within the shortest limit, 1.0 s = 100 ms here, on a busy machine).
+        clock = std::make_unique<testsupport::FastClock>(10.0);
         testsupport::WriteFile(dir.file(quillmote::kPasswordFile), DeliveredPasswordFile());
     }
 

@@ -82,7 +82,7 @@ const BootCase kCases[] = {
      Success(), {"Waiting for application"}},
     {"BootLoaderError",
      [](sim::BootScript& s) { s.errorAfterLines = 3; },
-     FirmwareLines(8), "\n", nullptr, {"\nDownload of new firmware.", kPromptShown, kErrorShown, kFailed},
+     FirmwareLines(100), "\n", nullptr, {"\nDownload of new firmware.", kPromptShown, kErrorShown, kFailed},
      {kSuccessful, Version36()}, false, -2},
     {"SuccessAndErrorInOneRead",
      [](sim::BootScript& s) { s.successWithError = true; },
