@@ -528,7 +528,9 @@ int CBF_StringEnterPW(int panel, int control, int event, void*, int, int) {
     char entry[kPasswordMax + 1] = {};
     plat::PasswordCtrl_GetAttribute(panel, control, plat::ATTR_PASSWORD_VAL, entry, sizeof entry);
     const std::string path = PasswordFilePath();
-    int r = plat::PasswordFile_Verify(path, entry);
+    // A password file that was deleted stands for the delivered password again.
+    PasswordFileOnFirstStart();
+    const int r = plat::PasswordFile_Verify(path, entry);
     volatile char* wipe = entry;  // the entry does not outlive the check
     for (std::size_t i = 0; i < sizeof entry; ++i) wipe[i] = 0;
     if (r == plat::PwFile_Match) {

@@ -105,6 +105,10 @@ int WinMain(int argc, char** argv) {
 
 std::string PasswordFilePath() { return plat::JoinPath(S.proj_dir, kPasswordFile); }
 
+// Without a password file the delivered password's hash is written. A file that cannot be written
+// leaves the editor locked.
+void PasswordFileOnFirstStart() { plat::PasswordFile_EnsureExists(PasswordFilePath(), kDeliveredPassword); }
+
 void InitAll() {
     auto& L = sensorlink::g;
     L.mainpanel = S.fwudpanel;
@@ -120,9 +124,7 @@ void InitAll() {
     plat::PasswordCtrl_ConvertFromString(S.passwordpanel, PASSWORDP_PASSWORD);
     plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MAX_LENGTH, kPasswordMax);
     plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MASK_CHARACTER, '*');
-    // First start: the password file gets the delivered password's hash. A file that cannot be
-    // written leaves the editor locked (checked when the password is entered).
-    plat::PasswordFile_EnsureExists(PasswordFilePath(), kDeliveredPassword);
+    PasswordFileOnFirstStart();
 
     for (int c = 1; c <= kPages; ++c) {
         plat::SetTableCellVal(S.inifilepanel, INIFILEP_PAGES, plat::MakePoint(c, 1), c - 1);

@@ -120,6 +120,7 @@ int Help(int event, const char* helpText);
 // Appends a message to the status box.
 void AppendStatus(const std::string& message);
 std::string PasswordFilePath();
+void PasswordFileOnFirstStart();
 
 // ---- link and frame codec (com232.cpp) ----
 bool FillTxBuf(std::uint16_t order, std::uint16_t page, std::uint16_t offset, std::uint16_t address,

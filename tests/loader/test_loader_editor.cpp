@@ -278,3 +278,14 @@ TEST(PasswordTool, ChangesThePasswordOnlyWhenBothEntriesAgree) {
     EXPECT_EQ(run(std::string(20, 'x') + "\\n" + std::string(20, 'x') + "\\n"), 0);
     EXPECT_EQ(plat::PasswordFile_Verify(path, std::string(20, 'x')), plat::PwFile_Match);
 }
+
+TEST_F(Editor, ADeletedPasswordFileStandsForTheDeliveredPasswordAgain) {
+    ASSERT_EQ(plat::PasswordFile_Write(PasswordFilePath(), "changed"), 0);
+    ASSERT_TRUE(OpenPopup());
+    ASSERT_TRUE(Enter(kDeliveredPassword));
+    EXPECT_FALSE(EditorShown());
+    std::filesystem::remove(PasswordFilePath());
+    ASSERT_TRUE(Enter(kDeliveredPassword));
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(plat::PasswordFile_Verify(PasswordFilePath(), kDeliveredPassword), plat::PwFile_Match);
+}
