@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts a tool against the built-in simulated sensor on 127.0.0.1.
-#   tools/run-demo.sh [VarodyneV16]
+#   tools/run-demo.sh [VarodyneV16|QuillmoteV30]
 # The tool runs from its own demo program directory (build/demo/<tool>), whose connection settings
-# point at the simulator, so your real settings are never touched.
+# point at the simulator, so your real settings are never touched. VarodyneV16 reaches the simulator
+# over TCP; QuillmoteV30, which speaks serial only, through a pseudo-terminal linked as COM1.
 set -euo pipefail
 tool="${1:-VarodyneV16}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,18 +12,24 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$top/build}"
 case "$tool" in
   VarodyneV16) srcdir="$build/compensation-scope-16" ;;
-  *) echo "unknown tool: $tool" >&2; exit 2 ;;
+  QuillmoteV30) srcdir="$build/loader" ;;
+  *) echo "unknown tool: $tool (VarodyneV16 or QuillmoteV30)" >&2; exit 2 ;;
 esac
 demo="$build/demo/$tool"
 mkdir -p "$demo"
 cp -f "$srcdir/$tool" "$srcdir/$tool.uir" "$demo/"
-port=$(( 20000 + RANDOM % 20000 ))
-"$build/sim/sensor-sim" --tcp "$port" &
+if [ "$tool" = QuillmoteV30 ]; then
+  cp -f "$srcdir/quillmote-password" "$demo/"
+  "$build/sim/sensor-sim" --pty "$demo" --com 1 &
+else
+  port=$(( 20000 + RANDOM % 20000 ))
+  "$build/sim/sensor-sim" --tcp "$port" &
+  # protocol TCP/IP, COM port 1, baud index 1 (19200), server, port
+  printf '1\n1\n1\n127.0.0.1\n%s\n' "$port" > "$demo/ComSettings.cfg"
+fi
 sim_pid=$!
 trap 'kill $sim_pid 2>/dev/null || true' EXIT
 sleep 0.5
-# protocol TCP/IP, COM port 1, baud index 1 (19200), server, port
-printf '1\n1\n1\n127.0.0.1\n%s\n' "$port" > "$demo/ComSettings.cfg"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting $tool offscreen (set DISPLAY to see its window)." >&2
   export QT_QPA_PLATFORM=offscreen
