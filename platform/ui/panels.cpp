@@ -109,7 +109,6 @@ double Dbl(const QJsonObject& o, const char* key, double def) {
     return o.value(key).isDouble() ? o.value(key).toDouble() : def;
 }
 
-QColor ToQColor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 void SetupAxis(QCPAxis* axis, const QJsonObject& def, Control* c, int which) {
     axis->setLabel(QString::fromStdString(Str(def, "label")));
