@@ -38,4 +38,12 @@ LinkConfig VarodyneV10Link(std::function<void()> setChildPanel) {
     return c;
 }
 
+LinkConfig QuillmoteV30Link(std::function<void(const char*)> reportOpenError) {
+    LinkConfig c;
+    c.queueSize = 4096;
+    c.xonXoffOff = true;
+    c.reportOpenError = std::move(reportOpenError);
+    return c;
+}
+
 }  // namespace sensorlink

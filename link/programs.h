@@ -16,4 +16,8 @@ LinkConfig VarodyneV16Link(std::function<void()> setChildPanel);
 // settings file; echo limit 2.0 s.
 LinkConfig VarodyneV10Link(std::function<void()> setChildPanel);
 
+// QuillmoteV30: the serial part only, with 4096-byte queues and XON/XOFF switched off; a port that does
+// not open is reported through `reportOpenError` (the loader's status box).
+LinkConfig QuillmoteV30Link(std::function<void(const char*)> reportOpenError);
+
 }  // namespace sensorlink

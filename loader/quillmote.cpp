@@ -2,6 +2,7 @@
 #include "loader/quillmote.h"
 
 #include "link/link.h"
+#include "link/programs.h"
 #include "platform/rs232/rs232.h"
 #include "platform/toolslib/passwordfile.h"
 #include "platform/ui/passwordctrl.h"
@@ -19,14 +20,6 @@ namespace {
 // first start. The technician changes it with quillmote-password (README).
 constexpr const char* kDeliveredPassword = "falcon";
 
-sensorlink::LinkConfig MakeLinkConfig() {
-    sensorlink::LinkConfig c;
-    c.queueSize = kBufSize;
-    c.xonXoffOff = true;
-    // A port that does not open says why in the status box; earlier lines stay.
-    c.reportOpenError = [](const char* text) { AppendStatus(std::string(text) + "\n"); };
-    return c;
-}
 
 constexpr int kActionButtons[] = {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPROM, FWUDP_READFW, FWUDP_ARM};
 
@@ -74,7 +67,9 @@ void RegisterCallbacks() {
 
 int StartUp(int argc, char** argv) {
     S = State{};
-    sensorlink::ResetLink(MakeLinkConfig());
+    // A port that does not open says why in the status box; earlier lines stay.
+    sensorlink::ResetLink(
+        sensorlink::QuillmoteV30Link([](const char* text) { AppendStatus(std::string(text) + "\n"); }));
     if (plat::InitCVIRTE(argc, argv) == 0) return -1;
     RegisterCallbacks();
     if ((S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP)) < 0) return -1;
