@@ -286,10 +286,15 @@ TEST_F(ProgramTest, AFiveLineFileFillsThePanelAndAcceptWritesItBack) {
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), std::to_string(tcpPort));
     EXPECT_EQ(Text(mainp(), v16::MAINP_SERVER), "127.0.0.1");
     // the TCP layout: server and port shown, COM port and baud hidden
-    EXPECT_TRUE(plat::test::CanReach(ifp(), v16::INTERFACEP_PORT) || !InterfaceShown());
-    int visible = 1;
-    plat::GetCtrlAttribute(ifp(), v16::INTERFACEP_COMPORT, plat::ATTR_VISIBLE, visible);
-    EXPECT_EQ(visible, 0);
+    auto visible = [&](int control) {
+        int v = -1;
+        plat::GetCtrlAttribute(ifp(), control, plat::ATTR_VISIBLE, v);
+        return v;
+    };
+    EXPECT_EQ(visible(v16::INTERFACEP_PORT), 1);
+    EXPECT_EQ(visible(v16::INTERFACEP_SERVER), 1);
+    EXPECT_EQ(visible(v16::INTERFACEP_COMPORT), 0);
+    EXPECT_EQ(visible(v16::INTERFACEP_BAUDRATE), 0);
     plat::DisplayPanel(ifp());
     ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_ACCEPT));
     EXPECT_EQ(testsupport::ReadFile(dir.file("ComSettings.cfg")),
