@@ -21,13 +21,6 @@ void PutWord(unsigned char* buf, int word, std::uint16_t w) {
     buf[2 * word + 1] = static_cast<unsigned char>(w & 0xFF);
 }
 
-// A fixed pause on the timer that lets no event run (nothing can happen meanwhile), without
-// burning a core.
-void PauseWithoutEvents(double seconds) {
-    const double start = plat::Timer();
-    while (plat::Timer() - start < seconds) plat::Sleep(1);
-}
-
 // Everything queued, into szReadBuf (never more than it holds).
 void ReadQueued() {
     if (S.dataSize < 0) S.dataSize = 0;
@@ -38,6 +31,21 @@ void ReadQueued() {
 }  // namespace
 
 std::uint16_t ComPort() { return sensorlink::g.comport; }
+
+void PauseWithoutEvents(double seconds) {
+    const double start = plat::Timer();
+    while (plat::Timer() - start < seconds) plat::Sleep(1);
+}
+
+void WaitForFrame(double limit) {
+    S.tstart = plat::Timer();
+    do {
+        plat::ProcessSystemEvents();
+        S.dataSize = plat::GetInQLen(ComPort());
+        S.tdiff = plat::Timer() - S.tstart;
+    } while (S.tdiff <= limit && S.dataSize < kFrameBytes);
+    ReadQueued();
+}
 
 bool FillTxBuf(std::uint16_t order, std::uint16_t page, std::uint16_t offset, std::uint16_t address,
                std::uint16_t count) {
@@ -94,13 +102,7 @@ void CheckComLine() {
 }
 
 void CheckEcho(int n) {
-    S.tstart = plat::Timer();
-    do {
-        plat::ProcessSystemEvents();
-        S.dataSize = plat::GetInQLen(ComPort());
-        S.tdiff = plat::Timer() - S.tstart;
-    } while (S.tdiff <= 3.0 && S.dataSize < kFrameBytes);
-    ReadQueued();
+    WaitForFrame(3.0);
     if (S.dataSize == kFrameBytes && n >= 2 && n <= 18) {
         S.comecho = 1;
         if (S.szReadBuf[0] != 0x00) S.comecho = 0;

@@ -25,11 +25,6 @@ constexpr double kBootSilenceLimit = 30.0;
 
 inline constexpr const char* kNoFile = "No file name available";
 
-void PauseWithoutEvents(double seconds) {
-    const double start = plat::Timer();
-    while (plat::Timer() - start < seconds) plat::Sleep(1);
-}
-
 void PauseWithEvents(double seconds) {
     const double start = plat::Timer();
     while (plat::Timer() - start < seconds) plat::ProcessSystemEvents();
@@ -385,14 +380,7 @@ void ReadEEPROM() {
                       static_cast<std::uint16_t>(kEepromBase + kPageWords * p + kBlockWords * b), kBlockWords);
             plat::FlushInQ(ComPort());  // a late reply is never taken for this one
             plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
-            S.tstart = plat::Timer();
-            do {
-                plat::ProcessSystemEvents();
-                S.dataSize = plat::GetInQLen(ComPort());
-                S.tdiff = plat::Timer() - S.tstart;
-            } while (S.tdiff <= 3.0 && S.dataSize < kFrameBytes);
-            S.dataSize = std::clamp(S.dataSize, 0, kBufSize);
-            if (S.dataSize > 0) plat::ComRd(ComPort(), reinterpret_cast<char*>(S.szReadBuf), S.dataSize);
+            WaitForFrame(3.0);
             bool accepted = false;
             if (S.dataSize == kFrameBytes) {
                 GetRxBuf();

@@ -109,7 +109,6 @@ double Dbl(const QJsonObject& o, const char* key, double def) {
     return o.value(key).isDouble() ? o.value(key).toDouble() : def;
 }
 
-
 void SetupAxis(QCPAxis* axis, const QJsonObject& def, Control* c, int which) {
     axis->setLabel(QString::fromStdString(Str(def, "label")));
     c->axisMin[which] = Dbl(def, "min", 0);
