@@ -1,11 +1,13 @@
 // The sensor link against the simulated sensor: request round trips over a pseudo-terminal and over
-// TCP on 127.0.0.1, and what a reply wait that gets no answer costs the processor.
+// TCP on 127.0.0.1, what a reply wait that gets no answer costs the processor, and a full
+// correction-table upload on a paced line compared with the line's own time.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <ctime>
 #include <filesystem>
 
+#include "compensation-scope-16/varodyne16.h"
 #include "link/link.h"
 #include "platform/util/events.h"
 #include "platform/util/utility.h"
@@ -96,6 +98,29 @@ void SilentEchoWait(benchmark::State& state) {
     state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
 }
 BENCHMARK(SilentEchoWait)->Arg(0)->Arg(1)->ArgName("tcp")->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// A full type-100 upload through a pseudo-terminal, the simulator pacing the line at 19200 baud.
+void FullUploadType100(benchmark::State& state) {
+    Wire wire(false);
+    wire.sensor.setPacing(true, 19200);
+    v16::SensorProfile profile;
+    v16::ShowChildPanel(profile, 100);
+    v16::CfTables tables{};
+    for (auto& t : tables)
+        for (std::size_t x = 0; x < t.size(); ++x) t[x] = static_cast<std::uint16_t>(1000 + x);
+    const auto planned = v16::BuildUploadPlan(profile, tables);
+    // request and reply of every frame, 10 bits a byte, one after the other
+    const double lineSeconds = static_cast<double>(planned.plan->frames.size()) * 2 * 36 * 10 / 19200.0;
+    double total = 0;
+    for (auto _ : state) {
+        const double t0 = plat::Timer();
+        if (!v16::SendParaData(*planned.plan)) state.SkipWithError("upload failed");
+        total += plat::Timer() - t0;
+    }
+    state.counters["line_seconds"] = lineSeconds;
+    state.counters["ratio_to_line"] = total / static_cast<double>(state.iterations()) / lineSeconds;
+}
+BENCHMARK(FullUploadType100)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
