@@ -58,8 +58,8 @@ void EchoRoundTrip(benchmark::State& state) {
         sensorlink::CheckEcho(2);
         if (sensorlink::g.comecho != 1) state.SkipWithError("echo failed");
     }
-    state.counters["round_trips_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(EchoRoundTrip)->Arg(0)->Arg(1)->ArgName("tcp")->UseRealTime()->MinTime(2.0);
 
@@ -97,7 +97,13 @@ void SilentEchoWait(benchmark::State& state) {
     }
     state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
 }
-BENCHMARK(SilentEchoWait)->Arg(0)->Arg(1)->ArgName("tcp")->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(SilentEchoWait)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("tcp")
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A full type-100 upload through a pseudo-terminal, the simulator pacing the line at 19200 baud.
 void FullUploadType100(benchmark::State& state) {
@@ -107,7 +113,8 @@ void FullUploadType100(benchmark::State& state) {
     v16::ShowChildPanel(profile, 100);
     v16::CfTables tables{};
     for (auto& t : tables)
-        for (std::size_t x = 0; x < t.size(); ++x) t[x] = static_cast<std::uint16_t>(1000 + x);
+        for (std::size_t x = 0; x < t.size(); ++x)
+            t[x] = static_cast<std::uint16_t>(1000 + x);
     const auto planned = v16::BuildUploadPlan(profile, tables);
     // request and reply of every frame, 10 bits a byte, one after the other
     const double lineSeconds = static_cast<double>(planned.plan->frames.size()) * 2 * 36 * 10 / 19200.0;

@@ -20,14 +20,15 @@ namespace {
 std::string Hex(unsigned v, int digits) {
     static const char* hex = "0123456789ABCDEF";
     std::string s(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<std::size_t>(i)] = hex[v & 15];
+    for (int i = digits - 1; i >= 0; --i, v >>= 4)
+        s[static_cast<std::size_t>(i)] = hex[v & 15];
     return s;
 }
 
 // An S-record line of type 2 (24-bit address) with its checksum.
 std::string S2(unsigned address, const std::vector<unsigned char>& data) {
-    const unsigned head[4] = {static_cast<unsigned>(3 + data.size() + 1), (address >> 16) & 0xFF, (address >> 8) & 0xFF,
-                              address & 0xFF};
+    const unsigned head[4] = {static_cast<unsigned>(3 + data.size() + 1), (address >> 16) & 0xFF,
+                              (address >> 8) & 0xFF, address & 0xFF};
     unsigned sum = 0;
     std::string line = "S2";
     for (unsigned b : head) {
@@ -50,7 +51,8 @@ std::string FirmwareFile(std::size_t size, std::size_t& lineBytes) {
     const std::string end = "S804000000FB";
     while (file.size() + 80 + end.size() + 2 < size) {
         std::vector<unsigned char> data(32);
-        for (std::size_t k = 0; k < data.size(); ++k) data[k] = static_cast<unsigned char>(address + k * 7);
+        for (std::size_t k = 0; k < data.size(); ++k)
+            data[k] = static_cast<unsigned char>(address + k * 7);
         const std::string line = S2(address, data);
         file += line + "\r\n";
         lineBytes += line.size();
@@ -91,16 +93,17 @@ void FirmwareDownload256KiB(benchmark::State& state) {
     rig.sensor.setBootScript(script);
     quillmote::S.sRecFileName = path;
     // jump order and its reply at 19200 baud, then prompt, lines and success text at 115200
-    const double lineSeconds = 2 * 36 * 10 / 19200.0 +
-                               static_cast<double>(script.prompt.size() + lineBytes + script.successText.size()) * 10 /
-                                   115200.0;
+    const double lineSeconds =
+        2 * 36 * 10 / 19200.0 +
+        static_cast<double>(script.prompt.size() + lineBytes + script.successText.size()) * 10 / 115200.0;
     double total = 0;
     for (auto _ : state) {
         quillmote::S.downloadOK = 1;
         const double t0 = plat::Timer();
         quillmote::SendFW(1);
         total += plat::Timer() - t0;
-        if (quillmote::S.downloadOK != 1 || rig.sensor.bootLines().empty()) state.SkipWithError("download failed");
+        if (quillmote::S.downloadOK != 1 || rig.sensor.bootLines().empty())
+            state.SkipWithError("download failed");
         rig.sensor.clearLog();
     }
     state.counters["file_bytes"] = static_cast<double>(lineBytes);

@@ -16,82 +16,83 @@
 namespace {
 
 std::filesystem::path MakeRunFile() {
-  std::string dir = (std::filesystem::temp_directory_path() / "bench-v16core-XXXXXX").string();
-  if (::mkdtemp(dir.data()) == nullptr) std::abort();
-  const auto path = std::filesystem::path(dir) / "run.dat";
-  std::ofstream out(path, std::ios::binary);
-  out << "Temperature run\r\nDATE TIME R G B F3 F4 F5 F6 F7 TEMP\r\n";
-  std::uint32_t s = 1;
-  for (int r = 0; r < v16::kMaxRows; ++r) {
-    const int step = r / 300 % 160;
-    const int t = 10 + (step < 80 ? step : 159 - step);
-    s = s * 1664525u + 1013904223u;
-    const int noise = static_cast<int>(s >> 28) - 8;
-    out << "01.02.2024 10:" << (r / 60) % 60 << ":" << r % 60 << ' '
-        << 1000 + 3 * t - t * t / 50 + noise << ' ' << 2000 - 2 * t + noise << ' '
-        << 1500 + t + noise << " 0 0 0 0 0 " << t << " OK\r\n";
-  }
-  return path;
+    std::string dir = (std::filesystem::temp_directory_path() / "bench-v16core-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) std::abort();
+    const auto path = std::filesystem::path(dir) / "run.dat";
+    std::ofstream out(path, std::ios::binary);
+    out << "Temperature run\r\nDATE TIME R G B F3 F4 F5 F6 F7 TEMP\r\n";
+    std::uint32_t s = 1;
+    for (int r = 0; r < v16::kMaxRows; ++r) {
+        const int step = r / 300 % 160;
+        const int t = 10 + (step < 80 ? step : 159 - step);
+        s = s * 1664525u + 1013904223u;
+        const int noise = static_cast<int>(s >> 28) - 8;
+        out << "01.02.2024 10:" << (r / 60) % 60 << ":" << r % 60 << ' ' << 1000 + 3 * t - t * t / 50 + noise
+            << ' ' << 2000 - 2 * t + noise << ' ' << 1500 + t + noise << " 0 0 0 0 0 " << t << " OK\r\n";
+    }
+    return path;
 }
 
 const std::filesystem::path& RunFile() {
-  static const auto path = MakeRunFile();
-  return path;
+    static const auto path = MakeRunFile();
+    return path;
 }
 
 v16::DataFileStore& Store() {
-  static v16::DataFileStore store;
-  return store;
+    static v16::DataFileStore store;
+    return store;
 }
 
 void FitAndTables(const v16::SensorProfile& profile, benchmark::State& state) {
-  const auto fit = v16::CalcPolyFit(Store(), profile, {4, 4, 4, 4, 4, 4});
-  if (fit.AnyFailed()) state.SkipWithError(fit.FailureText().c_str());
-  const auto curves = v16::CalcCurves(fit.coef);
-  const auto sp = v16::CalcSetPoint(25, curves);
-  v16::CfTables cf{};
-  const auto res = v16::CalcCfCurves(sp.ref, curves, profile.anzChannel, cf);
-  benchmark::DoNotOptimize(cf);
-  benchmark::DoNotOptimize(res);
+    const auto fit = v16::CalcPolyFit(Store(), profile, {4, 4, 4, 4, 4, 4});
+    if (fit.AnyFailed()) state.SkipWithError(fit.FailureText().c_str());
+    const auto curves = v16::CalcCurves(fit.coef);
+    const auto sp = v16::CalcSetPoint(25, curves);
+    v16::CfTables cf{};
+    const auto res = v16::CalcCfCurves(sp.ref, curves, profile.anzChannel, cf);
+    benchmark::DoNotOptimize(cf);
+    benchmark::DoNotOptimize(res);
 }
 
 void BM_ReadFitAndTables(benchmark::State& state) {
-  v16::SensorProfile profile;
-  for (auto _ : state) {
-    const auto r = v16::ReadDataFile(RunFile(), 100, profile, Store());
-    if (r.status != v16::DataFileStatus::Ok || Store().anzRow != v16::kMaxRows) {
-      state.SkipWithError("data file not read");
-      break;
+    v16::SensorProfile profile;
+    for (auto _ : state) {
+        const auto r = v16::ReadDataFile(RunFile(), 100, profile, Store());
+        if (r.status != v16::DataFileStatus::Ok || Store().anzRow != v16::kMaxRows) {
+            state.SkipWithError("data file not read");
+            break;
+        }
+        FitAndTables(profile, state);
     }
-    FitAndTables(profile, state);
-  }
 }
 BENCHMARK(BM_ReadFitAndTables)->Unit(benchmark::kMillisecond);
 
 void BM_FitAndTables(benchmark::State& state) {
-  v16::SensorProfile profile;
-  if (v16::ReadDataFile(RunFile(), 100, profile, Store()).status != v16::DataFileStatus::Ok) {
-    state.SkipWithError("data file not read");
-    return;
-  }
-  for (auto _ : state) FitAndTables(profile, state);
+    v16::SensorProfile profile;
+    if (v16::ReadDataFile(RunFile(), 100, profile, Store()).status != v16::DataFileStatus::Ok) {
+        state.SkipWithError("data file not read");
+        return;
+    }
+    for (auto _ : state)
+        FitAndTables(profile, state);
 }
 BENCHMARK(BM_FitAndTables)->Unit(benchmark::kMillisecond);
 
 void BM_UploadPlan(benchmark::State& state) {
-  const auto profile = *v16::ProfileRow(400);
-  v16::CfTables cf{};
-  for (auto _ : state) benchmark::DoNotOptimize(v16::BuildUploadPlan(profile, cf));
+    const auto profile = *v16::ProfileRow(400);
+    v16::CfTables cf{};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(v16::BuildUploadPlan(profile, cf));
 }
 BENCHMARK(BM_UploadPlan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(RunFile().parent_path(), ec);
-  return 0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(RunFile().parent_path(), ec);
+    return 0;
 }

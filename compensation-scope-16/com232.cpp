@@ -13,7 +13,9 @@ namespace {
 constexpr int kLedBusy = 0xFF0000;
 constexpr int kLedIdle = 0xE0E0E0;
 
-void ShowUploadStatus(const char* text) { plat::SetCtrlVal(S.mainpanel, MAINP_UPLOADSTATUS, text); }
+void ShowUploadStatus(const char* text) {
+    plat::SetCtrlVal(S.mainpanel, MAINP_UPLOADSTATUS, text);
+}
 }  // namespace
 
 bool SendParaData(const UploadPlan& plan) {

@@ -13,19 +13,24 @@ constexpr int kFitCurveOrange = 0xFF6600;
 
 CoefFields ReadCoefFields() {
     CoefFields f{};
-    for (int i = 0; i < kCoefFields; ++i) plat::GetCtrlVal(S.mainpanel, MAINP_COEF_FIRST + i, f[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kCoefFields; ++i)
+        plat::GetCtrlVal(S.mainpanel, MAINP_COEF_FIRST + i, f[static_cast<std::size_t>(i)]);
     return f;
 }
 
 void WriteCoefFields(const CoefFields& f) {
-    for (int i = 0; i < kCoefFields; ++i) plat::SetCtrlVal(S.mainpanel, MAINP_COEF_FIRST + i, f[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kCoefFields; ++i)
+        plat::SetCtrlVal(S.mainpanel, MAINP_COEF_FIRST + i, f[static_cast<std::size_t>(i)]);
 }
 
 void PlotCurve(int page, const double* y, int color, int style) {
-    plat::PlotXY(page, PAGE_GRAPH, S.xAxis, y, kTempPoints, style, plat::VAL_NO_POINT, plat::VAL_SOLID, 1, color);
+    plat::PlotXY(page, PAGE_GRAPH, S.xAxis, y, kTempPoints, style, plat::VAL_NO_POINT, plat::VAL_SOLID, 1,
+                 color);
 }
 
-int ChannelCount() { return S.profile.anzChannel > kMaxChannels ? kMaxChannels : S.profile.anzChannel; }
+int ChannelCount() {
+    return S.profile.anzChannel > kMaxChannels ? kMaxChannels : S.profile.anzChannel;
+}
 
 void ClearAllGraphs() {
     ClearDataGraphs();
@@ -36,11 +41,13 @@ void ClearAllGraphs() {
 // The file popup of both equation buttons, then the count of numbers of the type in force (five a
 // channel); false when cancelled or when no type is in force.
 bool ChooseEquationFile(std::string& path, std::size_t& n) {
-    const int r = plat::FileSelectPopup(S.file_name, kEquationDefaultName, "*.equ", "equation", 0, 0, 1, 1, 1, path);
+    const int r =
+        plat::FileSelectPopup(S.file_name, kEquationDefaultName, "*.equ", "equation", 0, 0, 1, 1, 1, path);
     if (r <= 0) return false;
     S.file_name = path;
     n = EquationValueCount(S.profile);
-    if (n == 0) plat::MessagePopup("ATTENTION!", "No sensor type selected.\nSelect the sensor type and try again.");
+    if (n == 0)
+        plat::MessagePopup("ATTENTION!", "No sensor type selected.\nSelect the sensor type and try again.");
     return n > 0;
 }
 
@@ -70,16 +77,18 @@ void PlotDataFile() {
         const auto y = ChannelColumnInt(S.store, S.profile, c);
         const int count = static_cast<int>(std::min(temp.size(), y.size()));
         for (int page : {S.tabDatPanel[c - 1], S.tabDatPanel[6]})
-            plat::PlotXY(page, PAGE_GRAPH, temp.data(), y.data(), count, plat::VAL_FAT_LINE, plat::VAL_NO_POINT,
-                         plat::VAL_SOLID, 1, plotColor[c - 1]);
+            plat::PlotXY(page, PAGE_GRAPH, temp.data(), y.data(), count, plat::VAL_FAT_LINE,
+                         plat::VAL_NO_POINT, plat::VAL_SOLID, 1, plotColor[c - 1]);
     }
     // The run's set-point temperature: the second-to-last row's (the last one may be incomplete).
-    if (S.store.anzRow > 2 && temp.size() >= 2) plat::SetCtrlVal(S.mainpanel, MAINP_SETPOINT, temp[temp.size() - 2]);
+    if (S.store.anzRow > 2 && temp.size() >= 2)
+        plat::SetCtrlVal(S.mainpanel, MAINP_SETPOINT, temp[temp.size() - 2]);
 }
 
 void CalcPolyFit() {
     std::array<std::uint16_t, kMaxChannels> orders{};
-    for (int c = 0; c < kMaxChannels; ++c) plat::GetCtrlVal(S.tabDatPanel[c], PAGE_ORDER, orders[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < kMaxChannels; ++c)
+        plat::GetCtrlVal(S.tabDatPanel[c], PAGE_ORDER, orders[static_cast<std::size_t>(c)]);
     const FitResult r = v16::CalcPolyFit(S.store, S.profile, orders);
     WriteCoefFields(CoefToFields(r.coef));
     CalcCurves();
@@ -97,32 +106,39 @@ void CalcCurves() {
     S.dataCurve = v16::CalcCurves(FieldsToCoef(ReadCoefFields()));
     ClearCurveGraphs();
     for (int k = 0; k < kMaxChannels; ++k)
-        PlotCurve(S.tabTlPanel[k], S.dataCurve[static_cast<std::size_t>(k)].data(), plotColor[k], plat::VAL_FAT_LINE);
+        PlotCurve(S.tabTlPanel[k], S.dataCurve[static_cast<std::size_t>(k)].data(), plotColor[k],
+                  plat::VAL_FAT_LINE);
     for (int k = 0; k < ChannelCount(); ++k)
-        PlotCurve(S.tabTlPanel[6], S.dataCurve[static_cast<std::size_t>(k)].data(), plotColor[k], plat::VAL_FAT_LINE);
+        PlotCurve(S.tabTlPanel[6], S.dataCurve[static_cast<std::size_t>(k)].data(), plotColor[k],
+                  plat::VAL_FAT_LINE);
 }
 
 void CalcSetPoint() {
     std::uint16_t t = 0;
     plat::GetCtrlVal(S.mainpanel, MAINP_SETPOINT, t);
     S.setPoint = v16::CalcSetPoint(t, S.dataCurve);
-    if (S.setPoint.clamped) plat::SetCtrlVal(S.mainpanel, MAINP_SETPOINT, static_cast<int>(S.setPoint.setPoint));
+    if (S.setPoint.clamped)
+        plat::SetCtrlVal(S.mainpanel, MAINP_SETPOINT, static_cast<int>(S.setPoint.setPoint));
     for (int k = 0; k < kMaxChannels; ++k)
-        plat::SetCtrlVal(S.mainpanel, RefCtrl(k + 1), static_cast<int>(S.setPoint.ref[static_cast<std::size_t>(k)]));
+        plat::SetCtrlVal(S.mainpanel, RefCtrl(k + 1),
+                         static_cast<int>(S.setPoint.ref[static_cast<std::size_t>(k)]));
 }
 
 void CalcCfCurves() {
     CalcSetPoint();
     std::array<std::uint16_t, kMaxChannels> ref{};
-    for (int k = 0; k < kMaxChannels; ++k) plat::GetCtrlVal(S.mainpanel, RefCtrl(k + 1), ref[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < kMaxChannels; ++k)
+        plat::GetCtrlVal(S.mainpanel, RefCtrl(k + 1), ref[static_cast<std::size_t>(k)]);
     S.cf = v16::CalcCfCurves(ref, S.dataCurve, S.profile.anzChannel, S.dataCf);
     ClearCfGraphs();
     auto plot = [](int page, int k) {
         plat::PlotXY(page, PAGE_GRAPH, S.xAxis, S.dataCf[static_cast<std::size_t>(k)].data(), kTempPoints,
                      plat::VAL_FAT_LINE, plat::VAL_NO_POINT, plat::VAL_SOLID, 1, plotColor[k]);
     };
-    for (int k = 0; k < kMaxChannels; ++k) plot(S.tabCfPanel[k], k);
-    for (int k = 0; k < ChannelCount(); ++k) plot(S.tabCfPanel[6], k);
+    for (int k = 0; k < kMaxChannels; ++k)
+        plot(S.tabCfPanel[k], k);
+    for (int k = 0; k < ChannelCount(); ++k)
+        plot(S.tabCfPanel[6], k);
 }
 
 // ---- callbacks ----
@@ -130,7 +146,8 @@ void CalcCfCurves() {
 int CBF_LoadDataFile(int, int, int event, void*, int, int) {
     if (event != plat::EVENT_COMMIT || S.uploading) return 0;
     std::string path;
-    if (plat::FileSelectPopup(S.dataFileName, "*.dat", "*.dat", "Data File", 0, 0, 0, 1, 1, path) != 1) return 0;
+    if (plat::FileSelectPopup(S.dataFileName, "*.dat", "*.dat", "Data File", 0, 0, 0, 1, 1, path) != 1)
+        return 0;
     S.dataFileName = path;
     ClearAllGraphs();
     plat::SetActiveTabPage(S.mainpanel, MAINP_TABDATA, 6);

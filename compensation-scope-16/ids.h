@@ -46,7 +46,11 @@ constexpr int MAINP_RESETCOEF = 66;
 constexpr int PAGE_GRAPH = 2;
 constexpr int PAGE_ORDER = 3;  // pages 0..5 of the data tab: polynomial order of that channel
 
-constexpr int CoefCtrl(int channel, int power) { return 5 * channel + 1 + (4 - power); }
-constexpr int RefCtrl(int channel) { return 38 + channel; }
+constexpr int CoefCtrl(int channel, int power) {
+    return 5 * channel + 1 + (4 - power);
+}
+constexpr int RefCtrl(int channel) {
+    return 38 + channel;
+}
 
 }  // namespace v16

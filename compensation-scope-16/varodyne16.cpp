@@ -10,7 +10,6 @@ namespace v16 {
 
 State S;
 
-
 void RegisterCallbacks() {
     using namespace sensorlink;
     plat::CallbackTable t;
@@ -81,7 +80,8 @@ void InitAll() {
     L.tcpcon = 0;
     L.sync = 0x0055;
     L.order = 1;
-    for (int i = 0; i < 100; ++i) S.xAxis[i] = static_cast<std::uint16_t>(i);
+    for (int i = 0; i < 100; ++i)
+        S.xAxis[i] = static_cast<std::uint16_t>(i);
     for (int i = 0; i < 7; ++i) {
         plat::GetPanelHandleFromTabPage(S.mainpanel, MAINP_TABDATA, i, &S.tabDatPanel[i]);
         plat::GetPanelHandleFromTabPage(S.mainpanel, MAINP_TABDATA, i + 7, &S.tabTlPanel[i]);
@@ -94,7 +94,8 @@ void InitAll() {
     S.file_name = S.proj_dir;
     S.dataFileName = S.proj_dir;
     plat::Combo_NewComboBox(S.interfacepanel, INTERFACEP_SERVER);
-    plat::Combo_SetComboAttribute(S.interfacepanel, INTERFACEP_SERVER, plat::COMBO_ATTR_FRAME_COLOR, 0xE0E0E0);
+    plat::Combo_SetComboAttribute(S.interfacepanel, INTERFACEP_SERVER, plat::COMBO_ATTR_FRAME_COLOR,
+                                  0xE0E0E0);
     sensorlink::ReadServerHistory();
     sensorlink::GetConnectionSettingsFromFile();
     sensorlink::InitConnectPanel();
@@ -103,7 +104,8 @@ void InitAll() {
 
 namespace {
 void ClearGraphs(const int (&pages)[7]) {
-    for (int page : pages) plat::DeleteGraphPlot(page, PAGE_GRAPH, -1, plat::VAL_IMMEDIATE_DRAW);
+    for (int page : pages)
+        plat::DeleteGraphPlot(page, PAGE_GRAPH, -1, plat::VAL_IMMEDIATE_DRAW);
 }
 
 // A click on one graph of a set rescales the Y axis of all seven graphs of that set.
@@ -117,9 +119,15 @@ void ScaleGraphs(const int (&pages)[7], int event) {
 }
 }  // namespace
 
-void ClearDataGraphs() { ClearGraphs(S.tabDatPanel); }
-void ClearCurveGraphs() { ClearGraphs(S.tabTlPanel); }
-void ClearCfGraphs() { ClearGraphs(S.tabCfPanel); }
+void ClearDataGraphs() {
+    ClearGraphs(S.tabDatPanel);
+}
+void ClearCurveGraphs() {
+    ClearGraphs(S.tabTlPanel);
+}
+void ClearCfGraphs() {
+    ClearGraphs(S.tabCfPanel);
+}
 
 void SetChildPanel() {
     const SensorTypeCode code = RecognizeSensor(std::string_view(sensorlink::g.version, 36));
@@ -149,14 +157,20 @@ int CBF_Graph_TL(int, int, int event, void*, int, int) {
     return 0;
 }
 
-int CBF_DispStatus(int, int, int, void*, int, int) { return 0; }
+int CBF_DispStatus(int, int, int, void*, int, int) {
+    return 0;
+}
 
 int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
     if (S.uploading) return 0;  // the link stays as it is while the tables are written
     return sensorlink::CBF_ButtonConnect(panel, control, event, cbd, e1, e2);
 }
-int CBF_TabData(int, int, int, void*, int, int) { return 0; }
-int CBF_TabCalCurve(int, int, int, void*, int, int) { return 0; }
+int CBF_TabData(int, int, int, void*, int, int) {
+    return 0;
+}
+int CBF_TabCalCurve(int, int, int, void*, int, int) {
+    return 0;
+}
 
 int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT && S.uploading) {
@@ -164,8 +178,8 @@ int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
         plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(S.profile.selSensor));
     } else if (event == plat::EVENT_COMMIT) {
         ShowChildPanel();
-    }
-    else if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", kSensorHelp);
+    } else if (event == plat::EVENT_RIGHT_CLICK)
+        plat::MessagePopup("INFO!", kSensorHelp);
     return 0;
 }
 

@@ -22,12 +22,12 @@ struct State {
     std::string dataFileName;  // last data file; starts as the program directory
     SensorProfile profile;     // the sensor type in force
 
-    DataFileStore store;       // the rows of the last data file
-    Curves dataCurve{};        // curve of each channel over the temperature index 0..99
-    CfTables dataCf{};         // correction factors of each channel
-    SetPointResult setPoint;   // the last reference values with what did not fit
-    CfResult cf;               // the last factor tables' values that did not fit
-    bool uploading = false;    // SEND is writing the tables into the sensor
+    DataFileStore store;      // the rows of the last data file
+    Curves dataCurve{};       // curve of each channel over the temperature index 0..99
+    CfTables dataCf{};        // correction factors of each channel
+    SetPointResult setPoint;  // the last reference values with what did not fit
+    CfResult cf;              // the last factor tables' values that did not fit
+    bool uploading = false;   // SEND is writing the tables into the sensor
 };
 
 extern State S;

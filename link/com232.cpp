@@ -35,7 +35,8 @@ void ShowStatus(const char* text) {
 }  // namespace
 
 bool FillTxBuf(std::uint16_t order, std::uint16_t start, std::uint16_t address, std::uint16_t count) {
-    if (order == WriteWordsOrder && (count > kMaxWriteWords || start + count > kDataCfSendBufSize)) return false;
+    if (order == WriteWordsOrder && (count > kMaxWriteWords || start + count > kDataCfSendBufSize))
+        return false;
     PutWord(g.szWriteBuf, 0, g.sync);
     PutWord(g.szWriteBuf, 2, order);
     if (order == EraseBlockOrder) {
@@ -43,7 +44,8 @@ bool FillTxBuf(std::uint16_t order, std::uint16_t start, std::uint16_t address, 
     } else if (order == WriteWordsOrder) {
         PutWord(g.szWriteBuf, 4, address);
         PutWord(g.szWriteBuf, 6, count);
-        for (int j = 0; j < count; ++j) PutWord(g.szWriteBuf, 8 + 2 * j, g.dataCfSendBuf[start + j]);
+        for (int j = 0; j < count; ++j)
+            PutWord(g.szWriteBuf, 8 + 2 * j, g.dataCfSendBuf[start + j]);
     }
     return true;
 }
@@ -160,24 +162,47 @@ void CheckComLine() {
 
 const char* RS232ErrorTable(int code) {
     switch (code) {
-        case -1: return "Unknown system error";
-        case -2: return "Invalid port number";
-        case -3: return "Port is not open";
-        case -4: return "Unknown I/0 error";
-        case -6: return "No serial port found";
-        case -7: return "Cannot open port";
-        case -99: return "Timeout";
-        default: return "RS-232 error!";
+        case -1:
+            return "Unknown system error";
+        case -2:
+            return "Invalid port number";
+        case -3:
+            return "Port is not open";
+        case -4:
+            return "Unknown I/0 error";
+        case -6:
+            return "No serial port found";
+        case -7:
+            return "Cannot open port";
+        case -99:
+            return "Timeout";
+        default:
+            return "RS-232 error!";
     }
 }
 
 const char* TCPErrorTable(int code) {
     static const char* const texts[] = {
-        "UnableToRegisterService", "UnableToEstablishConnection", "ExistingServer",        "FailedToConnect",
-        "ServerNotRegistered",     "TooManyConversations",        "ReadFailed",            "WriteFailed",
-        "InvalidParameter",        "OutOfMemory",                 "TimeOutError ",         "NoConnectionEstablished ",
-        "GeneralIOErr",            "ConnectionClosed",            "UnableToLoadWinsockDLL", "IncorrectWinsockDLLVersion",
-        "NetworkSubsystemNotReady ", "ConnectionsStillOpen",      "DisconnectPending",     "InfoNotAvailable",
+        "UnableToRegisterService",
+        "UnableToEstablishConnection",
+        "ExistingServer",
+        "FailedToConnect",
+        "ServerNotRegistered",
+        "TooManyConversations",
+        "ReadFailed",
+        "WriteFailed",
+        "InvalidParameter",
+        "OutOfMemory",
+        "TimeOutError ",
+        "NoConnectionEstablished ",
+        "GeneralIOErr",
+        "ConnectionClosed",
+        "UnableToLoadWinsockDLL",
+        "IncorrectWinsockDLLVersion",
+        "NetworkSubsystemNotReady ",
+        "ConnectionsStillOpen",
+        "DisconnectPending",
+        "InfoNotAvailable",
     };
     if (code <= -1 && code >= -20) return texts[-code - 1];
     return "Connection to server failed";
@@ -191,11 +216,14 @@ long BaudFromIndex(int index) {
 void InitRS232() {
     plat::CloseCom(g.comport);
     const long baud = g.cfg.ifBaud ? BaudFromIndex(g.combaudrate) : 19200;
-    g.ret = static_cast<short>(plat::OpenComConfig(g.comport, "", baud, 0, 8, 1, g.cfg.queueSize, g.cfg.queueSize));
+    g.ret = static_cast<short>(
+        plat::OpenComConfig(g.comport, "", baud, 0, 8, 1, g.cfg.queueSize, g.cfg.queueSize));
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, RS232ErrorTable(g.ret));
-        if (g.cfg.reportOpenError) g.cfg.reportOpenError(g.szStatus);
-        else plat::SetCtrlVal(g.mainpanel, g.cfg.mainStatus, g.szStatus);
+        if (g.cfg.reportOpenError)
+            g.cfg.reportOpenError(g.szStatus);
+        else
+            plat::SetCtrlVal(g.mainpanel, g.cfg.mainStatus, g.szStatus);
         return;
     }
     plat::SetComTime(g.comport, 2.0);
@@ -209,8 +237,8 @@ void InitTCP_IP() {
     if (g.tcpcon > 0) plat::DisconnectFromTCPServer(g.g_hconversation);
     g.tcpcon = 0;
     plat::SetWaitCursor(1);
-    g.ret = static_cast<short>(
-        plat::ConnectToTCPServer(&g.g_hconversation, static_cast<unsigned>(g.portNum), g.ipBuf, ClientTCPCB, nullptr, 5000));
+    g.ret = static_cast<short>(plat::ConnectToTCPServer(&g.g_hconversation, static_cast<unsigned>(g.portNum),
+                                                        g.ipBuf, ClientTCPCB, nullptr, 5000));
     plat::SetWaitCursor(0);
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, TCPErrorTable(g.ret));

@@ -16,7 +16,9 @@ namespace sensorlink {
 
 namespace {
 
-void CopyText(char* dst, std::size_t cap, const std::string& src) { std::snprintf(dst, cap, "%s", src.c_str()); }
+void CopyText(char* dst, std::size_t cap, const std::string& src) {
+    std::snprintf(dst, cap, "%s", src.c_str());
+}
 
 void SetPath(char* dst, const std::string& dir, const char* name) {
     const std::string path = plat::JoinPath(dir, name);
@@ -37,7 +39,9 @@ void ReadPanelIntoGlobals() {
     plat::GetCtrlVal(ip, g.cfg.ifPort, g.portNumStr, sizeof g.portNumStr);
 }
 
-void DimAccept() { plat::SetCtrlAttribute(g.interfacepanel, g.cfg.ifAccept, plat::ATTR_DIMMED, 1); }
+void DimAccept() {
+    plat::SetCtrlAttribute(g.interfacepanel, g.cfg.ifAccept, plat::ATTR_DIMMED, 1);
+}
 
 int ReadLineInto(int fh, char* buf, int maxChars) {
     int n = plat::ReadLine(fh, buf, maxChars);
@@ -99,7 +103,8 @@ void GetConnectionSettingsFromFile() {
         if (g.cfg.ifBaud) g.combaudrate = 1;
         return;
     }
-    const int fh = plat::OpenFile(g.conSettingsFileName, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII);
+    const int fh =
+        plat::OpenFile(g.conSettingsFileName, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII);
     if (fh <= 0) return;  // not reported: the panel keeps its values
     char line[101];
     ReadLineInto(fh, line, 100);
@@ -126,7 +131,8 @@ void GetConnectionSettingsFromFile() {
 void SaveCommunicationSettings() {
     ReadPanelIntoGlobals();
     if (g.conSettingsFileName[0] == '\0') return;
-    const int fh = plat::OpenFile(g.conSettingsFileName, plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII);
+    const int fh =
+        plat::OpenFile(g.conSettingsFileName, plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII);
     if (fh <= 0) return;
     auto writeNumber = [fh](int v) {
         const std::string s = std::to_string(v);
@@ -143,7 +149,8 @@ void SaveCommunicationSettings() {
 void ReadServerHistory() {
     long size = 0;
     if (g.ipComboBoxFileName[0] == '\0' || plat::GetFileInfo(g.ipComboBoxFileName, &size) <= 0) return;
-    const int fh = plat::OpenFile(g.ipComboBoxFileName, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII);
+    const int fh =
+        plat::OpenFile(g.ipComboBoxFileName, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII);
     if (fh <= 0) return;
     const long records = size / (kHistoryRecord + 1);
     int added = 0;
@@ -160,7 +167,8 @@ void ReadServerHistory() {
 
 void WriteServerHistory() {
     if (g.ipComboBoxFileName[0] == '\0') return;
-    const int fh = plat::OpenFile(g.ipComboBoxFileName, plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII);
+    const int fh =
+        plat::OpenFile(g.ipComboBoxFileName, plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII);
     if (fh <= 0) return;
     int count = 0;
     plat::Combo_GetNumItems(g.interfacepanel, g.cfg.ifServer, &count);
@@ -207,15 +215,23 @@ int CBF_StringIpAdress(int panel, int control, int event, void*, int, int) {
 
 namespace {
 int DimOnCommit(int event, const char* helpText) {
-    if (event == plat::EVENT_COMMIT) DimAccept();
-    else if (event == plat::EVENT_RIGHT_CLICK) plat::MessagePopup("INFO!", helpText);
+    if (event == plat::EVENT_COMMIT)
+        DimAccept();
+    else if (event == plat::EVENT_RIGHT_CLICK)
+        plat::MessagePopup("INFO!", helpText);
     return 0;
 }
 }  // namespace
 
-int CBF_EditSelectComPort(int, int, int event, void*, int, int) { return DimOnCommit(event, help::kComPort); }
-int CBF_EditSelectBaudrate(int, int, int event, void*, int, int) { return DimOnCommit(event, help::kBaud); }
-int CBF_StringPortNumber(int, int, int event, void*, int, int) { return DimOnCommit(event, help::kPort); }
+int CBF_EditSelectComPort(int, int, int event, void*, int, int) {
+    return DimOnCommit(event, help::kComPort);
+}
+int CBF_EditSelectBaudrate(int, int, int event, void*, int, int) {
+    return DimOnCommit(event, help::kBaud);
+}
+int CBF_StringPortNumber(int, int, int event, void*, int, int) {
+    return DimOnCommit(event, help::kPort);
+}
 
 int CBF_ButtonTryToConnect(int panel, int control, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT) {

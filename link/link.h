@@ -58,7 +58,7 @@ struct LinkConfig {
     // the interface panel's controls; ifBaud 0 when the program has no baud ring
     int ifProtocol = 0, ifServer = 0, ifComPort = 0, ifBaud = 0, ifPort = 0, ifTry = 0, ifStatus = 0,
         ifAccept = 0;
-    double echoLimit = 2.0;        // seconds an echo may take
+    double echoLimit = 2.0;  // seconds an echo may take
     double serialVersionLimit = 3.0;
     double tcpVersionLimit = 5.0;
     int queueSize = 1024;

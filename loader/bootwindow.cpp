@@ -25,7 +25,8 @@ void BootTextWindow::Append(std::string_view chunk) {
         chunk.remove_prefix(piece.size());
         // Make room by dropping the oldest text, keeping a tail longer than any message, so a message
         // whose start is already in is completed by the text that follows.
-        if (text_.size() + piece.size() > kCapacity) text_.erase(0, text_.size() - std::min(text_.size(), kKeep));
+        if (text_.size() + piece.size() > kCapacity)
+            text_.erase(0, text_.size() - std::min(text_.size(), kKeep));
         const std::size_t before = text_.size();
         text_.append(piece);
         prompt_ = prompt_ || FoundFrom(text_, before, kBootPrompt);

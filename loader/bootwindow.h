@@ -16,7 +16,7 @@ inline constexpr std::string_view kBootSuccess = "Application started from addre
 inline constexpr std::string_view kBootError = "Error # 02";
 
 class BootTextWindow {
-public:
+  public:
     static constexpr std::size_t kCapacity = 4095;  // the received text of one download, at most
     static constexpr std::size_t kKeep = 1024;      // what stays after the oldest text is dropped
 
@@ -28,7 +28,7 @@ public:
     bool errorSeen() const { return error_; }
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
     bool prompt_ = false, success_ = false, error_ = false;
 };

@@ -30,11 +30,14 @@ void ReadQueued() {
 
 }  // namespace
 
-std::uint16_t ComPort() { return sensorlink::g.comport; }
+std::uint16_t ComPort() {
+    return sensorlink::g.comport;
+}
 
 void PauseWithoutEvents(double seconds) {
     const double start = plat::Timer();
-    while (plat::Timer() - start < seconds) plat::Sleep(1);
+    while (plat::Timer() - start < seconds)
+        plat::Sleep(1);
 }
 
 void WaitForFrame(double limit) {
@@ -57,19 +60,24 @@ bool FillTxBuf(std::uint16_t order, std::uint16_t page, std::uint16_t offset, st
     switch (order) {
         case sensorlink::ReadVersionOrder:
         case sensorlink::JumpToBootLoaderOrder:
-            for (int i = 0; i < 16; ++i) PutWord(S.szWriteBuf, 2 + i, S.pp[i]);
+            for (int i = 0; i < 16; ++i)
+                PutWord(S.szWriteBuf, 2 + i, S.pp[i]);
             break;
-        case sensorlink::EraseBlockOrder: PutWord(S.szWriteBuf, 2, address); break;
+        case sensorlink::EraseBlockOrder:
+            PutWord(S.szWriteBuf, 2, address);
+            break;
         case sensorlink::WriteWordsOrder:
             PutWord(S.szWriteBuf, 2, address);
             PutWord(S.szWriteBuf, 3, count);
-            for (int i = 0; i < count; ++i) PutWord(S.szWriteBuf, 4 + i, S.backupEEBuf[page * kPageWords + offset + i]);
+            for (int i = 0; i < count; ++i)
+                PutWord(S.szWriteBuf, 4 + i, S.backupEEBuf[page * kPageWords + offset + i]);
             break;
         case sensorlink::ReadWordsOrder:
             PutWord(S.szWriteBuf, 2, address);
             PutWord(S.szWriteBuf, 3, count);
             break;
-        default: break;
+        default:
+            break;
     }
     return true;
 }
@@ -80,7 +88,8 @@ void GetRxBuf() {
 }
 
 void CopyVarsToPP() {
-    for (int i = 0; i < 16; ++i) S.pp[i] = JumpGuardPattern[static_cast<std::size_t>(i)];
+    for (int i = 0; i < 16; ++i)
+        S.pp[i] = JumpGuardPattern[static_cast<std::size_t>(i)];
 }
 
 void CheckComLine() {
@@ -168,7 +177,9 @@ void InitRS232QM() {
     plat::SetXMode(L.comport, 1);
 }
 
-void InitRS232() { sensorlink::InitRS232(); }
+void InitRS232() {
+    sensorlink::InitRS232();
+}
 
 void TryToConnect() {
     auto& L = sensorlink::g;

@@ -27,7 +27,8 @@ inline constexpr const char* kNoFile = "No file name available";
 
 void PauseWithEvents(double seconds) {
     const double start = plat::Timer();
-    while (plat::Timer() - start < seconds) plat::ProcessSystemEvents();
+    while (plat::Timer() - start < seconds)
+        plat::ProcessSystemEvents();
 }
 
 // The file popups of the loader: no default directory (the program directory is the current one).
@@ -35,9 +36,12 @@ int SelectIniFile(std::string& path) {
     return plat::FileSelectPopup("", "IniFile.ini", "*.ini", "IniFile", 0, 0, 0, 1, 1, path);
 }
 int SelectBackupFile(std::string& path) {
-    return plat::FileSelectPopup("", "EEPROM_Backup.dat", "*.dat", "Select EEPROM Backup File ", 0, 0, 0, 1, 1, path);
+    return plat::FileSelectPopup("", "EEPROM_Backup.dat", "*.dat", "Select EEPROM Backup File ", 0, 0, 0, 1,
+                                 1, path);
 }
-int ConfirmExisting() { return plat::ConfirmPopup("ATTENTION!", "File already exist! \nDo you want to select existing file?"); }
+int ConfirmExisting() {
+    return plat::ConfirmPopup("ATTENTION!", "File already exist! \nDo you want to select existing file?");
+}
 
 std::string DirectoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -57,8 +61,9 @@ bool BuildSRecordPath(const std::string& dir, const std::string& name, std::stri
     full.clear();
     if (!BareFileName(name)) {
         if (report)
-            AppendStatus("\nATTENTION! \nInvalid s record file name:\n" + name +
-                         "\nThe IniFile must name a file in its own directory.\nFirmware update can not be done!\n");
+            AppendStatus(
+                "\nATTENTION! \nInvalid s record file name:\n" + name +
+                "\nThe IniFile must name a file in its own directory.\nFirmware update can not be done!\n");
         return false;
     }
     const std::string path = plat::JoinPath(dir, name);
@@ -155,7 +160,8 @@ void LoadIniFile() {
     if (ini) plat::Ini_ReadFromFile(ini.get(), S.iniFileFileName);  // unreadable: every item is missing
     plat::ResetTextBox(ip, INIFILEP_COMMENT, "");
 
-    auto getString = [&](const char* section, const char* item, std::size_t size, const char* def, std::string& out) {
+    auto getString = [&](const char* section, const char* item, std::size_t size, const char* def,
+                         std::string& out) {
         std::string buf(size, '\0');
         if (!ini || plat::Ini_GetStringIntoBuffer(ini.get(), section, item, buf.data(), size) < 1) {
             out = def;
@@ -173,7 +179,8 @@ void LoadIniFile() {
 
     getString("Comment", "Comment", kCommentMax + 1, "No Comment", S.iniFileCommentBuf);
     plat::SetCtrlVal(ip, INIFILEP_COMMENT, S.iniFileCommentBuf);
-    for (int k = 0; k < kPages; ++k) getInt("Page", "Page " + std::to_string(k), -1, S.iniFilePageBuf[k]);
+    for (int k = 0; k < kPages; ++k)
+        getInt("Page", "Page " + std::to_string(k), -1, S.iniFilePageBuf[k]);
     for (int c = 1; c <= kPages; ++c)
         plat::SetTableCellVal(ip, INIFILEP_PAGES, plat::MakePoint(c, 2), S.iniFilePageBuf[c - 1]);
     getInt("Program Memory", "Program Memory First", 0, S.iniFileProgMemFirst);
@@ -205,14 +212,16 @@ void ReadFwFromDisk() {
     const std::string dir = DirectoryOf(S.iniFileFileName);
     if (dir.empty()) {
         S.filereadOK = 0;
-        AppendStatus("Could not load firmware file (s record file).\nMake sure that the s record file is in the same "
-                     "directory like the IniFile.\n");
+        AppendStatus(
+            "Could not load firmware file (s record file).\nMake sure that the s record file is in the same "
+            "directory like the IniFile.\n");
         return;
     }
     auto missing = [](const std::string& name) {
-        AppendStatus("\nATTENTION! \nCould not load File:\n" + name +
-                     "\nFile does not exist or is damaged!\nFirmware update can not be done!\nMake sure that the s "
-                     "record file is in the same directory like the IniFile.\n");
+        AppendStatus(
+            "\nATTENTION! \nCould not load File:\n" + name +
+            "\nFile does not exist or is damaged!\nFirmware update can not be done!\nMake sure that the s "
+            "record file is in the same directory like the IniFile.\n");
     };
     // The program-memory file counts only when it is to be sent first; otherwise an unusable name just
     // leaves its path empty.
@@ -234,7 +243,8 @@ void ReadFwFromDisk() {
         S.filereadOK = 0;
     }
     if (S.filereadOK == 1)
-        AppendStatus("\n" + S.iniFileCommentBuf + "\n" + "\nFile read OK! \nPress ARM QUILLMOTE to start firmware update.\n");
+        AppendStatus("\n" + S.iniFileCommentBuf + "\n" +
+                     "\nFile read OK! \nPress ARM QUILLMOTE to start firmware update.\n");
 }
 
 // ---- one download through the boot loader ----
@@ -377,7 +387,8 @@ void ReadEEPROM() {
     for (int p = 0; p < kPages && S.comecho == 1; ++p) {
         for (int b = 0; b < kPageWords / kBlockWords; ++b) {
             FillTxBuf(sensorlink::ReadWordsOrder, 0, 0,
-                      static_cast<std::uint16_t>(kEepromBase + kPageWords * p + kBlockWords * b), kBlockWords);
+                      static_cast<std::uint16_t>(kEepromBase + kPageWords * p + kBlockWords * b),
+                      kBlockWords);
             plat::FlushInQ(ComPort());  // a late reply is never taken for this one
             plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
             WaitForFrame(3.0);
@@ -403,8 +414,10 @@ void ReadEEPROM() {
         S.comecho = 0;
         S.downloadOK = 0;
     }
-    if (S.comecho == 1) AppendStatus(" \nSuccess! \nBackup File has been created! \n");
-    else AppendStatus(" \nFailure! \nNo Backup File has been created! \n");
+    if (S.comecho == 1)
+        AppendStatus(" \nSuccess! \nBackup File has been created! \n");
+    else
+        AppendStatus(" \nFailure! \nNo Backup File has been created! \n");
 }
 
 void SaveEEPROM() {
@@ -413,13 +426,15 @@ void SaveEEPROM() {
     // writes is refused as a whole.
     static std::uint16_t fromFile[kEepromWords];
     std::copy(std::begin(S.backupEEBuf), std::end(S.backupEEBuf), fromFile);
-    const int got = plat::FileToArray(S.eeBackupFileName, fromFile, plat::VAL_UNSIGNED_SHORT_INTEGER, kEepromWords,
-                                      kPages, plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_ROWS, plat::VAL_ASCII);
+    const int got =
+        plat::FileToArray(S.eeBackupFileName, fromFile, plat::VAL_UNSIGNED_SHORT_INTEGER, kEepromWords,
+                          kPages, plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_ROWS, plat::VAL_ASCII);
     int needed = 0;
     for (int i = 0; i < kPages; ++i)
         if (static_cast<std::uint16_t>(S.iniFilePageBuf[i]) < kPages) needed = kPageWords * (i + 1);
     if (got < needed || got < 0) {
-        AppendStatus("\nATTENTION! \nEEPROM Backup file is not complete or damaged:\n" + S.eeBackupFileName + "\n");
+        AppendStatus("\nATTENTION! \nEEPROM Backup file is not complete or damaged:\n" + S.eeBackupFileName +
+                     "\n");
         AppendStatus(" \nFailure! \nBackup File has not been saved to EEPROM!\n");
         S.comecho = 0;
         S.downloadOK = 0;
@@ -444,7 +459,8 @@ void SaveEEPROM() {
         PauseWithoutEvents(0.2);
         S.order = sensorlink::WriteWordsOrder;
         for (int b = 0; b < kPageWords / kBlockWords; ++b) {
-            FillTxBuf(sensorlink::WriteWordsOrder, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(kBlockWords * b),
+            FillTxBuf(sensorlink::WriteWordsOrder, static_cast<std::uint16_t>(i),
+                      static_cast<std::uint16_t>(kBlockWords * b),
                       static_cast<std::uint16_t>(a + kBlockWords * b), kBlockWords);
             plat::FlushInQ(ComPort());
             const int w = plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
@@ -477,7 +493,8 @@ int CBF_ButtonReadEEPROM(int, int, int event, void*, int, int) {
     SetButtonsDimmed(1);
     const int r = SelectBackupFile(S.eeBackupFileName);
     if (r <= 0) {
-        AppendStatus("\nATTENTION! \nNo EEPROM Backup file was choosen! \nEEPROM Backup will not be done! \n");
+        AppendStatus(
+            "\nATTENTION! \nNo EEPROM Backup file was choosen! \nEEPROM Backup will not be done! \n");
     } else if (r == 2 || ConfirmExisting() == 1) {
         ReadEEPROM();
     } else {
@@ -498,7 +515,9 @@ int CBF_ButtonSaveEEPROM(int, int, int event, void*, int, int) {
     if (SelectBackupFile(S.eeBackupFileName) == 1) {
         SaveEEPROM();
     } else {
-        AppendStatus("\nATTENTION! \nNo existing EEPROM Backup file was choosen! \nEEPROM Saving will not be done! \n");
+        AppendStatus(
+            "\nATTENTION! \nNo existing EEPROM Backup file was choosen! \nEEPROM Saving will not be done! "
+            "\n");
     }
     SetButtonsDimmed(0);
     return 0;
@@ -507,7 +526,8 @@ int CBF_ButtonSaveEEPROM(int, int, int event, void*, int, int) {
 // ---- password popup and INI editor ----
 
 void OpenPasswordPopup() {
-    plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_VAL, std::string());
+    plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_VAL,
+                                    std::string());
     plat::InstallPopup(S.passwordpanel);
 }
 
@@ -520,7 +540,8 @@ int CBF_StringEnterPW(int panel, int control, int event, void*, int, int) {
     PasswordFileOnFirstStart();
     const int r = plat::PasswordFile_Verify(path, entry);
     volatile char* wipe = entry;  // the entry does not outlive the check
-    for (std::size_t i = 0; i < sizeof entry; ++i) wipe[i] = 0;
+    for (std::size_t i = 0; i < sizeof entry; ++i)
+        wipe[i] = 0;
     if (r == plat::PwFile_Match) {
         plat::DisplayPanel(S.inifilepanel);
         plat::HidePanel(S.fwudpanel);
@@ -531,12 +552,24 @@ int CBF_StringEnterPW(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-int CBF_TextboxComment(int, int, int, void*, int, int) { return 0; }
-int CBF_GridPage(int, int, int, void*, int, int) { return 0; }
-int CBF_EditCreateEEBackup(int, int, int, void*, int, int) { return 0; }
-int CBF_EditProgMemFirst(int, int, int, void*, int, int) { return 0; }
-int CBF_EditSrecFileNameP(int, int, int, void*, int, int) { return 0; }
-int CBF_EditSrecFileNameC(int, int, int, void*, int, int) { return 0; }
+int CBF_TextboxComment(int, int, int, void*, int, int) {
+    return 0;
+}
+int CBF_GridPage(int, int, int, void*, int, int) {
+    return 0;
+}
+int CBF_EditCreateEEBackup(int, int, int, void*, int, int) {
+    return 0;
+}
+int CBF_EditProgMemFirst(int, int, int, void*, int, int) {
+    return 0;
+}
+int CBF_EditSrecFileNameP(int, int, int, void*, int, int) {
+    return 0;
+}
+int CBF_EditSrecFileNameC(int, int, int, void*, int, int) {
+    return 0;
+}
 
 int CBF_ButtonSaveInifile(int, int, int event, void*, int, int) {
     if (event != plat::EVENT_COMMIT || S.busy) return 0;
@@ -547,15 +580,19 @@ int CBF_ButtonSaveInifile(int, int, int event, void*, int, int) {
     }
     if (r == 1 && ConfirmExisting() != 1) return 0;
     const int w = SaveIniFile();
-    if (w < 0) plat::MessagePopup("ATTENTION!", std::string("File has not been saved!\n") + plat::Ini_ErrorText(w));
-    else plat::MessagePopup("Info!", "File has been saved!");
+    if (w < 0)
+        plat::MessagePopup("ATTENTION!", std::string("File has not been saved!\n") + plat::Ini_ErrorText(w));
+    else
+        plat::MessagePopup("Info!", "File has been saved!");
     return 0;
 }
 
 int CBF_ButtonLoadInifile(int, int, int event, void*, int, int) {
     if (event != plat::EVENT_COMMIT || S.busy) return 0;
-    if (SelectIniFile(S.iniFileFileName) == 1) LoadIniFile();
-    else plat::MessagePopup("ATTENTION!", "No IniFile was choosen!");
+    if (SelectIniFile(S.iniFileFileName) == 1)
+        LoadIniFile();
+    else
+        plat::MessagePopup("ATTENTION!", "No IniFile was choosen!");
     return 0;
 }
 

@@ -1,3 +1,5 @@
 #include "loader/quillmote.h"
 
-int main(int argc, char** argv) { return quillmote::WinMain(argc, argv); }
+int main(int argc, char** argv) {
+    return quillmote::WinMain(argc, argv);
+}

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (first.empty() || first.size() > static_cast<std::size_t>(quillmote::kPasswordMax)) {
-        std::fprintf(stderr, "A password has 1 to %d characters; the password is unchanged.\n", quillmote::kPasswordMax);
+        std::fprintf(stderr, "A password has 1 to %d characters; the password is unchanged.\n",
+                     quillmote::kPasswordMax);
         return 1;
     }
     for (unsigned char c : first) {

@@ -20,7 +20,6 @@ namespace {
 // first start. The technician changes it with quillmote-password (README).
 constexpr const char* kDeliveredPassword = "falcon";
 
-
 constexpr int kActionButtons[] = {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPROM, FWUDP_READFW, FWUDP_ARM};
 
 }  // namespace
@@ -98,11 +97,15 @@ int WinMain(int argc, char** argv) {
     return 0;
 }
 
-std::string PasswordFilePath() { return plat::JoinPath(S.proj_dir, kPasswordFile); }
+std::string PasswordFilePath() {
+    return plat::JoinPath(S.proj_dir, kPasswordFile);
+}
 
 // Without a password file the delivered password's hash is written. A file that cannot be written
 // leaves the editor locked.
-void PasswordFileOnFirstStart() { plat::PasswordFile_EnsureExists(PasswordFilePath(), kDeliveredPassword); }
+void PasswordFileOnFirstStart() {
+    plat::PasswordFile_EnsureExists(PasswordFilePath(), kDeliveredPassword);
+}
 
 void InitAll() {
     auto& L = sensorlink::g;
@@ -117,8 +120,10 @@ void InitAll() {
     AppendStatus(text::kAdvice);
 
     plat::PasswordCtrl_ConvertFromString(S.passwordpanel, PASSWORDP_PASSWORD);
-    plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MAX_LENGTH, kPasswordMax);
-    plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MASK_CHARACTER, '*');
+    plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MAX_LENGTH,
+                                    kPasswordMax);
+    plat::PasswordCtrl_SetAttribute(S.passwordpanel, PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_MASK_CHARACTER,
+                                    '*');
     PasswordFileOnFirstStart();
 
     for (int c = 1; c <= kPages; ++c) {
@@ -128,10 +133,13 @@ void InitAll() {
     TryToConnect();
 }
 
-void AppendStatus(const std::string& message) { plat::SetCtrlVal(S.fwudpanel, FWUDP_STATUS, message); }
+void AppendStatus(const std::string& message) {
+    plat::SetCtrlVal(S.fwudpanel, FWUDP_STATUS, message);
+}
 
 void SetButtonsDimmed(int dimmed) {
-    for (int c : kActionButtons) plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, dimmed);
+    for (int c : kActionButtons)
+        plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, dimmed);
     S.busy = dimmed != 0;
     plat::ProcessSystemEvents();
 }
@@ -140,8 +148,10 @@ void SetButtonsDimmed(int dimmed) {
 
 int CBF_MAINP(int, int event, void*, int, int) {
     if (S.busy) return 0;  // nothing but DISARM acts while an action runs
-    if (event == plat::EVENT_CLOSE) plat::QuitUserInterface(0);
-    else if (event == plat::EVENT_RIGHT_DOUBLE_CLICK) OpenPasswordPopup();
+    if (event == plat::EVENT_CLOSE)
+        plat::QuitUserInterface(0);
+    else if (event == plat::EVENT_RIGHT_DOUBLE_CLICK)
+        OpenPasswordPopup();
     return 0;
 }
 
@@ -151,7 +161,9 @@ int CBF_FWUDP(int, int event, void*, int, int) {
     return 0;
 }
 
-int CBF_INIFILEP(int, int, void*, int, int) { return 0; }
+int CBF_INIFILEP(int, int, void*, int, int) {
+    return 0;
+}
 
 int CBF_PASSWORDP(int, int event, void*, int, int) {
     if (event == plat::EVENT_CLOSE) plat::RemovePopup(0);
@@ -160,9 +172,13 @@ int CBF_PASSWORDP(int, int event, void*, int, int) {
 
 // ---- controls of the firmware-update panel ----
 
-int CBF_EditSelectComPort(int, int, int event, void*, int, int) { return Help(event, text::InfoEditConnect); }
+int CBF_EditSelectComPort(int, int, int event, void*, int, int) {
+    return Help(event, text::InfoEditConnect);
+}
 
-int CBF_DispStatus(int, int, int event, void*, int, int) { return Help(event, text::InfoStatus); }
+int CBF_DispStatus(int, int, int event, void*, int, int) {
+    return Help(event, text::InfoStatus);
+}
 
 int CBF_DispEEPROMTransferFile(int, int, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT && !S.busy) {

@@ -84,13 +84,15 @@ extern State S;
 
 // ---- texts ----
 namespace text {
-inline constexpr const char* kAdvice = "It is STRONGLY recommended to UPDATE the FIRMWARE according to the MANUAL!\n";
+inline constexpr const char* kAdvice =
+    "It is STRONGLY recommended to UPDATE the FIRMWARE according to the MANUAL!\n";
 inline constexpr const char* kConnectionFailure = "CONNECTION FAILURE \n";
 inline constexpr const char* kJumpFailure = "\nCONNECTION FAILURE \n";
 inline constexpr const char* kWaitResetRejected = "Waiting for HARDWARE RESET \n";
 inline constexpr const char* kWaitResetSilent = "Waiting for HARDWARE RESET!";
 inline constexpr const char* InfoEEPROMTransferError =
-    " \nFailure! \nError occured while creating EEPROM backup! \nPlease verify sensor power supply, connection "
+    " \nFailure! \nError occured while creating EEPROM backup! \nPlease verify sensor power supply, "
+    "connection "
     "cables and comport settings! \nTry to establish connection again! \nSEE MANUAL!!!\n";
 // help texts (shown under "INFO!")
 inline constexpr const char* InfoEditConnect = "Select a serial COM-PORT.";
@@ -102,7 +104,8 @@ inline constexpr const char* InfoButtonSaveEEPROM = "Save a selectable backup of
 inline constexpr const char* InfoButtonReadFW = "Load firmware from hard disk.";
 inline constexpr const char* InfoButtonClearWindow = "Clear status window.";
 inline constexpr const char* InfoButtonArmQM = "Update sensor with new firmware.";
-inline constexpr const char* InfoButtonDisarmQM = "Cancle backup.\nWait at least 30 seconds before you use this button!";
+inline constexpr const char* InfoButtonDisarmQM =
+    "Cancle backup.\nWait at least 30 seconds before you use this button!";
 }  // namespace text
 
 // ---- start-up and panels (quillmote.cpp) ----

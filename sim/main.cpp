@@ -22,17 +22,16 @@
 
 namespace {
 
-void usage()
-{
-    std::fprintf(stderr,
-                 "usage: sensor-sim [--tcp PORT] [--pty DIR [--com N]] [--version TEXT] [--pace [--baud N]] [--log]\n"
-                 "At least one of --tcp and --pty is needed.\n");
+void usage() {
+    std::fprintf(
+        stderr,
+        "usage: sensor-sim [--tcp PORT] [--pty DIR [--com N]] [--version TEXT] [--pace [--baud N]] [--log]\n"
+        "At least one of --tcp and --pty is needed.\n");
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int tcpPort = -1;
     std::string ptyDir;
     bool wantPty = false;
@@ -51,15 +50,21 @@ int main(int argc, char** argv)
             }
             return argv[++i];
         };
-        if (a == "--tcp") tcpPort = std::atoi(value());
+        if (a == "--tcp")
+            tcpPort = std::atoi(value());
         else if (a == "--pty") {
             ptyDir = value();
             wantPty = true;
-        } else if (a == "--com") com = std::atoi(value());
-        else if (a == "--version") version = value();
-        else if (a == "--pace") pace = true;
-        else if (a == "--baud") baud = std::atoi(value());
-        else if (a == "--log") log = true;
+        } else if (a == "--com")
+            com = std::atoi(value());
+        else if (a == "--version")
+            version = value();
+        else if (a == "--pace")
+            pace = true;
+        else if (a == "--baud")
+            baud = std::atoi(value());
+        else if (a == "--log")
+            log = true;
         else {
             usage();
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -87,7 +92,8 @@ int main(int argc, char** argv)
     if (tcpPort >= 0) {
         int port = sensor.listenTcp(tcpPort);
         if (port < 0) {
-            std::fprintf(stderr, "sensor-sim: cannot listen on 127.0.0.1:%d: %s\n", tcpPort, std::strerror(errno));
+            std::fprintf(stderr, "sensor-sim: cannot listen on 127.0.0.1:%d: %s\n", tcpPort,
+                         std::strerror(errno));
             return 1;
         }
         std::printf("sensor-sim: listening on 127.0.0.1:%d\n", port);
@@ -95,7 +101,8 @@ int main(int argc, char** argv)
     if (wantPty) {
         std::string dev = sensor.openPty(ptyDir, com);
         if (dev.empty()) {
-            std::fprintf(stderr, "sensor-sim: cannot open a pseudo-terminal linked as %s/COM%d\n", ptyDir.c_str(), com);
+            std::fprintf(stderr, "sensor-sim: cannot open a pseudo-terminal linked as %s/COM%d\n",
+                         ptyDir.c_str(), com);
             return 1;
         }
         std::printf("sensor-sim: serial line %s, linked as %s\n", dev.c_str(), sensor.comLinkPath().c_str());
@@ -109,7 +116,8 @@ int main(int argc, char** argv)
         for (const sim::Request& r : sensor.takeRequests()) {
             if (!log) continue;
             std::printf("request %d order %u:", r.number, unsigned(r.order()));
-            for (unsigned char b : r.bytes) std::printf(" %02X", b);
+            for (unsigned char b : r.bytes)
+                std::printf(" %02X", b);
             std::printf("\n");
         }
         if (log) std::fflush(stdout);

@@ -25,8 +25,7 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-Clock::duration toDuration(double seconds)
-{
+Clock::duration toDuration(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(Seconds(seconds));
 }
 
@@ -35,38 +34,60 @@ constexpr int kDefaultTcpBaud = 19200;
 constexpr char kXon = 0x11;
 constexpr char kXoff = 0x13;
 
-int baudFromSpeed(speed_t s)
-{
+int baudFromSpeed(speed_t s) {
     switch (s) {
-    case B50: return 50;
-    case B75: return 75;
-    case B110: return 110;
-    case B134: return 134;
-    case B150: return 150;
-    case B200: return 200;
-    case B300: return 300;
-    case B600: return 600;
-    case B1200: return 1200;
-    case B1800: return 1800;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B230400: return 230400;
-    case B460800: return 460800;
-    case B500000: return 500000;
-    case B576000: return 576000;
-    case B921600: return 921600;
-    case B1000000: return 1000000;
-    default: return 0;
+        case B50:
+            return 50;
+        case B75:
+            return 75;
+        case B110:
+            return 110;
+        case B134:
+            return 134;
+        case B150:
+            return 150;
+        case B200:
+            return 200;
+        case B300:
+            return 300;
+        case B600:
+            return 600;
+        case B1200:
+            return 1200;
+        case B1800:
+            return 1800;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        case B230400:
+            return 230400;
+        case B460800:
+            return 460800;
+        case B500000:
+            return 500000;
+        case B576000:
+            return 576000;
+        case B921600:
+            return 921600;
+        case B1000000:
+            return 1000000;
+        default:
+            return 0;
     }
 }
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -74,8 +95,7 @@ int hexValue(char c)
 }
 
 // A well-formed S-record's bytes (count, address, data, checksum) add up to 0xFF.
-bool checksumOk(const std::string& line)
-{
+bool checksumOk(const std::string& line) {
     if (line.size() < 6 || line.size() % 2 != 0) return false;
     unsigned sum = 0;
     for (std::size_t i = 2; i + 1 < line.size(); i += 2) {
@@ -86,18 +106,17 @@ bool checksumOk(const std::string& line)
     return (sum & 0xFF) == 0xFF;
 }
 
-void putWord(std::string& frame, int index, std::uint16_t value)
-{
+void putWord(std::string& frame, int index, std::uint16_t value) {
     frame[2 * index] = char(value >> 8);
     frame[2 * index + 1] = char(value & 0xFF);
 }
 
-std::string frameOf(std::uint16_t order, const std::uint16_t* payload, std::size_t payloadWords)
-{
+std::string frameOf(std::uint16_t order, const std::uint16_t* payload, std::size_t payloadWords) {
     std::string f(kFrameBytes, '\0');
     putWord(f, 0, 0x00AA);
     putWord(f, 1, order);
-    for (std::size_t i = 0; i < payloadWords && i < 16; ++i) putWord(f, int(2 + i), payload[i]);
+    for (std::size_t i = 0; i < payloadWords && i < 16; ++i)
+        putWord(f, int(2 + i), payload[i]);
     return f;
 }
 
@@ -116,15 +135,14 @@ struct Channel {
     explicit Channel(Transport t) : kind(t) {}
     Transport kind;
     int fd = -1;
-    std::string frame;                                               // request being assembled
-    std::deque<std::pair<std::uint8_t, Clock::time_point>> rx;       // input with its arrival time
+    std::string frame;                                          // request being assembled
+    std::deque<std::pair<std::uint8_t, Clock::time_point>> rx;  // input with its arrival time
     Clock::time_point rxClock{};
     std::deque<TxChunk> tx;
     Clock::time_point lastDone{};
-    bool blocked = false;           // the last write could not take everything
+    bool blocked = false;  // the last write could not take everything
 
-    void reset()
-    {
+    void reset() {
         frame.clear();
         rx.clear();
         tx.clear();
@@ -134,31 +152,30 @@ struct Channel {
     }
 };
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Fault factories
 
-Fault Fault::silence() { return Fault{}; }
+Fault Fault::silence() {
+    return Fault{};
+}
 
-Fault Fault::late(double s)
-{
+Fault Fault::late(double s) {
     Fault f;
     f.kind = Kind::Late;
     f.seconds = s;
     return f;
 }
 
-Fault Fault::shortReply(std::size_t keep)
-{
+Fault Fault::shortReply(std::size_t keep) {
     Fault f;
     f.kind = Kind::Short;
     f.bytes = keep;
     return f;
 }
 
-Fault Fault::longReply(std::size_t extra, std::uint8_t filler)
-{
+Fault Fault::longReply(std::size_t extra, std::uint8_t filler) {
     Fault f;
     f.kind = Kind::Long;
     f.bytes = extra;
@@ -166,8 +183,7 @@ Fault Fault::longReply(std::size_t extra, std::uint8_t filler)
     return f;
 }
 
-Fault Fault::split(std::size_t piece, double gap)
-{
+Fault Fault::split(std::size_t piece, double gap) {
     Fault f;
     f.kind = Kind::Split;
     f.bytes = piece == 0 ? 1 : piece;
@@ -175,8 +191,7 @@ Fault Fault::split(std::size_t piece, double gap)
     return f;
 }
 
-Fault Fault::wrongHeader(int byteIndex, std::uint8_t value)
-{
+Fault Fault::wrongHeader(int byteIndex, std::uint8_t value) {
     Fault f;
     f.kind = Kind::WrongHeader;
     f.byteIndex = byteIndex;
@@ -184,39 +199,34 @@ Fault Fault::wrongHeader(int byteIndex, std::uint8_t value)
     return f;
 }
 
-Fault Fault::wrongEcho(int byteIndex)
-{
+Fault Fault::wrongEcho(int byteIndex) {
     Fault f;
     f.kind = Kind::WrongEcho;
     f.byteIndex = byteIndex;
     return f;
 }
 
-Fault Fault::closeConnection()
-{
+Fault Fault::closeConnection() {
     Fault f;
     f.kind = Kind::Close;
     return f;
 }
 
-Fault Fault::replaceReply(std::string bytes)
-{
+Fault Fault::replaceReply(std::string bytes) {
     Fault f;
     f.kind = Kind::Replace;
     f.data = std::move(bytes);
     return f;
 }
 
-Fault Fault::atRequest(int n) const
-{
+Fault Fault::atRequest(int n) const {
     Fault f = *this;
     f.match = Match::Number;
     f.number = n;
     return f;
 }
 
-Fault Fault::forOrder(std::uint16_t o) const
-{
+Fault Fault::forOrder(std::uint16_t o) const {
     Fault f = *this;
     f.match = Match::Order;
     f.order = o;
@@ -279,15 +289,13 @@ struct SensorSim::Impl {
     int count = 0;
     std::size_t dropped = 0;
 
-    Impl()
-    {
+    Impl() {
         // 36 bytes: a text that both compensation scopes recognise, padded with blanks.
         versionText = "QV-HUEX3 V6.3 simulated sensor";
         versionText.resize(kFrameBytes, ' ');
     }
 
-    void wake() const
-    {
+    void wake() const {
         if (wakeWrite >= 0) {
             char c = 1;
             [[maybe_unused]] auto r = ::write(wakeWrite, &c, 1);
@@ -296,16 +304,14 @@ struct SensorSim::Impl {
 
     Channel& channel(Transport t) { return t == Transport::Tcp ? tcp : pty; }
 
-    int baudLocked() const
-    {
+    int baudLocked() const {
         if (ptySlave < 0) return 0;
         termios t{};
         if (tcgetattr(ptySlave, &t) != 0) return 0;
         return baudFromSpeed(cfgetospeed(&t));
     }
 
-    double byteSeconds(const Channel& ch) const
-    {
+    double byteSeconds(const Channel& ch) const {
         int b = pacingBaud;
         if (b <= 0) b = ch.kind == Transport::Pty ? baudLocked() : kDefaultTcpBaud;
         if (b <= 0) b = kDefaultTcpBaud;
@@ -315,8 +321,7 @@ struct SensorSim::Impl {
     // --- output ---------------------------------------------------------------------------
 
     void enqueue(Channel& ch, std::string bytes, Clock::time_point notBefore = {}, double gap = 0.0,
-                 bool close = false)
-    {
+                 bool close = false) {
         if (ch.fd < 0) return;
         TxChunk c;
         c.bytes = std::move(bytes);
@@ -326,21 +331,18 @@ struct SensorSim::Impl {
         ch.tx.push_back(std::move(c));
     }
 
-    ssize_t writeFd(Channel& ch, const char* p, std::size_t n)
-    {
+    ssize_t writeFd(Channel& ch, const char* p, std::size_t n) {
         if (ch.kind == Transport::Tcp) return ::send(ch.fd, p, n, MSG_NOSIGNAL);
         return ::write(ch.fd, p, n);
     }
 
-    void closeTcpClient()
-    {
+    void closeTcpClient() {
         if (tcp.fd >= 0) ::close(tcp.fd);
         tcp.fd = -1;
         tcp.reset();
     }
 
-    void flushTx(Channel& ch, Clock::time_point now, Clock::time_point& next)
-    {
+    void flushTx(Channel& ch, Clock::time_point now, Clock::time_point& next) {
         while (ch.fd >= 0 && !ch.tx.empty()) {
             TxChunk& c = ch.tx.front();
             if (!c.started) {
@@ -353,8 +355,10 @@ struct SensorSim::Impl {
                 c.start = eligible;
             }
             if (c.close) {
-                if (ch.kind == Transport::Tcp) closeTcpClient();
-                else ch.tx.pop_front();
+                if (ch.kind == Transport::Tcp)
+                    closeTcpClient();
+                else
+                    ch.tx.pop_front();
                 return;
             }
             std::size_t want = c.bytes.size() - c.offset;
@@ -376,8 +380,10 @@ struct SensorSim::Impl {
                         ch.blocked = true;
                         return;
                     }
-                    if (ch.kind == Transport::Tcp) closeTcpClient();
-                    else ch.tx.clear();
+                    if (ch.kind == Transport::Tcp)
+                        closeTcpClient();
+                    else
+                        ch.tx.clear();
                     return;
                 }
                 c.offset += std::size_t(n);
@@ -387,7 +393,7 @@ struct SensorSim::Impl {
                 }
             }
             ch.blocked = false;
-            if (c.offset < c.bytes.size()) continue; // paced: wait for the next byte's time
+            if (c.offset < c.bytes.size()) continue;  // paced: wait for the next byte's time
             ch.lastDone = pacing ? c.start + toDuration(double(c.bytes.size()) * bt) : now;
             ch.tx.pop_front();
         }
@@ -397,8 +403,7 @@ struct SensorSim::Impl {
 
     std::uint16_t memWord(unsigned a) const { return mem[a & 0xFFFF]; }
 
-    void enterBoot(Transport t, Clock::time_point now)
-    {
+    void enterBoot(Transport t, Clock::time_point now) {
         boot = script.sendPrompt ? BootState::Starting : BootState::Receiving;
         bootChannel = t;
         bootSince = now;
@@ -411,87 +416,92 @@ struct SensorSim::Impl {
     }
 
     // The sensor application's answer to one request; nullopt = none.
-    std::optional<std::string> answer(Channel& ch, const Request& r, bool& jump)
-    {
+    std::optional<std::string> answer(Channel& ch, const Request& r, bool& jump) {
         const std::uint16_t order = r.order();
         std::string echo(reinterpret_cast<const char*>(r.bytes.data()), kFrameBytes);
         putWord(echo, 0, 0x00AA);
         switch (order) {
-        case 7:
-            return versionText;
-        case 180: {
-            const unsigned start = r.word(2) & ~unsigned(blockSize - 1);
-            for (unsigned i = 0; i < blockSize; ++i) mem[(start + i) & 0xFFFF] = 0xFFFF;
-            return echo;
-        }
-        case 182: {
-            const unsigned addr = r.word(2);
-            const unsigned n = std::min<unsigned>(r.word(3), 14);
-            for (unsigned i = 0; i < n; ++i) mem[(addr + i) & 0xFFFF] = r.word(int(4 + i));
-            return echo;
-        }
-        case 184: {
-            const unsigned addr = r.word(2);
-            const unsigned n = std::min<unsigned>(r.word(3), 14);
-            std::uint16_t payload[16]{};
-            payload[0] = std::uint16_t(addr);
-            payload[1] = r.word(3);
-            for (unsigned i = 0; i < n; ++i) payload[2 + i] = memWord(addr + i);
-            return frameOf(order, payload, 16);
-        }
-        case 187: {
-            bool ok = true;
-            if (guard)
+            case 7:
+                return versionText;
+            case 180: {
+                const unsigned start = r.word(2) & ~unsigned(blockSize - 1);
+                for (unsigned i = 0; i < blockSize; ++i)
+                    mem[(start + i) & 0xFFFF] = 0xFFFF;
+                return echo;
+            }
+            case 182: {
+                const unsigned addr = r.word(2);
+                const unsigned n = std::min<unsigned>(r.word(3), 14);
+                for (unsigned i = 0; i < n; ++i)
+                    mem[(addr + i) & 0xFFFF] = r.word(int(4 + i));
+                return echo;
+            }
+            case 184: {
+                const unsigned addr = r.word(2);
+                const unsigned n = std::min<unsigned>(r.word(3), 14);
+                std::uint16_t payload[16]{};
+                payload[0] = std::uint16_t(addr);
+                payload[1] = r.word(3);
+                for (unsigned i = 0; i < n; ++i)
+                    payload[2 + i] = memWord(addr + i);
+                return frameOf(order, payload, 16);
+            }
+            case 187: {
+                bool ok = true;
+                if (guard)
+                    for (int i = 0; i < 16; ++i)
+                        if (r.word(2 + i) != (*guard)[i]) ok = false;
+                std::uint16_t payload[16]{};
+                payload[0] = ok ? 0x00AA : 0x0000;
+                jump = ok && script.enterOnJump;
+                return frameOf(order, payload, 16);
+            }
+            case 1:
                 for (int i = 0; i < 16; ++i)
-                    if (r.word(2 + i) != (*guard)[i]) ok = false;
-            std::uint16_t payload[16]{};
-            payload[0] = ok ? 0x00AA : 0x0000;
-            jump = ok && script.enterOnJump;
-            return frameOf(order, payload, 16);
-        }
-        case 1:
-            for (int i = 0; i < 16; ++i) params[i] = r.word(2 + i);
-            return echo;
-        case 2:
-            if (r.word(2) < rows.size())
-                for (int k = 0; k < 6; ++k) rows[r.word(2)][k] = r.word(3 + k);
-            return echo;
-        case 6:
-            storedParams = params;
-            storedRows = rows;
-            return echo;
-        case 8:
-            params = storedParams;
-            rows = storedRows;
-            return echo;
-        case 30:
-            for (int k = 0; k < 3; ++k) calib[k] = r.word(2 + k);
-            return echo;
-        case 3:
-            return frameOf(order, params.data(), 16);
-        case 4: {
-            std::uint16_t payload[16]{};
-            payload[0] = r.word(2);
-            if (r.word(2) < rows.size())
-                for (int k = 0; k < 6; ++k) payload[1 + k] = rows[r.word(2)][k];
-            return frameOf(order, payload, 16);
-        }
-        case 5:
-            return frameOf(order, dataBlock.data(), 16);
-        case 31:
-            return frameOf(order, calib.data(), 3);
-        case 50:
-            autoSend = r.word(2) != 0;
-            autoChannel = ch.kind;
-            nextAuto = Clock::now() + toDuration(autoInterval);
-            return std::nullopt;
-        default:
-            return echo;
+                    params[i] = r.word(2 + i);
+                return echo;
+            case 2:
+                if (r.word(2) < rows.size())
+                    for (int k = 0; k < 6; ++k)
+                        rows[r.word(2)][k] = r.word(3 + k);
+                return echo;
+            case 6:
+                storedParams = params;
+                storedRows = rows;
+                return echo;
+            case 8:
+                params = storedParams;
+                rows = storedRows;
+                return echo;
+            case 30:
+                for (int k = 0; k < 3; ++k)
+                    calib[k] = r.word(2 + k);
+                return echo;
+            case 3:
+                return frameOf(order, params.data(), 16);
+            case 4: {
+                std::uint16_t payload[16]{};
+                payload[0] = r.word(2);
+                if (r.word(2) < rows.size())
+                    for (int k = 0; k < 6; ++k)
+                        payload[1 + k] = rows[r.word(2)][k];
+                return frameOf(order, payload, 16);
+            }
+            case 5:
+                return frameOf(order, dataBlock.data(), 16);
+            case 31:
+                return frameOf(order, calib.data(), 3);
+            case 50:
+                autoSend = r.word(2) != 0;
+                autoChannel = ch.kind;
+                nextAuto = Clock::now() + toDuration(autoInterval);
+                return std::nullopt;
+            default:
+                return echo;
         }
     }
 
-    void handleRequest(Channel& ch, Clock::time_point now)
-    {
+    void handleRequest(Channel& ch, Clock::time_point now) {
         Request r;
         r.number = ++count;
         r.transport = ch.kind;
@@ -510,16 +520,16 @@ struct SensorSim::Impl {
         for (auto it = faults.begin(); it != faults.end();) {
             bool match = false, consume = false;
             switch (it->match) {
-            case Fault::Match::Next:
-                match = consume = !nextTaken;
-                nextTaken = nextTaken || match;
-                break;
-            case Fault::Match::Number:
-                match = consume = it->number == r.number;
-                break;
-            case Fault::Match::Order:
-                match = it->order == r.order();
-                break;
+                case Fault::Match::Next:
+                    match = consume = !nextTaken;
+                    nextTaken = nextTaken || match;
+                    break;
+                case Fault::Match::Number:
+                    match = consume = it->number == r.number;
+                    break;
+                case Fault::Match::Order:
+                    match = it->order == r.order();
+                    break;
             }
             if (match) hit.push_back(*it);
             it = consume ? faults.erase(it) : std::next(it);
@@ -528,8 +538,7 @@ struct SensorSim::Impl {
             return std::any_of(hit.begin(), hit.end(), [k](const Fault& f) { return f.kind == k; });
         };
         const Fault::Kind contentOrder[] = {Fault::Kind::Replace, Fault::Kind::WrongHeader,
-                                            Fault::Kind::WrongEcho, Fault::Kind::Short,
-                                            Fault::Kind::Long};
+                                            Fault::Kind::WrongEcho, Fault::Kind::Short, Fault::Kind::Long};
         for (Fault::Kind k : contentOrder) {
             for (const Fault& f : hit) {
                 if (f.kind != k) continue;
@@ -540,20 +549,22 @@ struct SensorSim::Impl {
                 if (!reply) continue;
                 std::string& b = *reply;
                 switch (k) {
-                case Fault::Kind::WrongHeader:
-                    if (f.byteIndex >= 0 && std::size_t(f.byteIndex) < b.size()) b[f.byteIndex] = char(f.value);
-                    break;
-                case Fault::Kind::WrongEcho:
-                    if (f.byteIndex >= 0 && std::size_t(f.byteIndex) < b.size()) b[f.byteIndex] ^= char(0xFF);
-                    break;
-                case Fault::Kind::Short:
-                    if (f.bytes < b.size()) b.resize(f.bytes);
-                    break;
-                case Fault::Kind::Long:
-                    b.append(f.bytes, char(f.value));
-                    break;
-                default:
-                    break;
+                    case Fault::Kind::WrongHeader:
+                        if (f.byteIndex >= 0 && std::size_t(f.byteIndex) < b.size())
+                            b[f.byteIndex] = char(f.value);
+                        break;
+                    case Fault::Kind::WrongEcho:
+                        if (f.byteIndex >= 0 && std::size_t(f.byteIndex) < b.size())
+                            b[f.byteIndex] ^= char(0xFF);
+                        break;
+                    case Fault::Kind::Short:
+                        if (f.bytes < b.size()) b.resize(f.bytes);
+                        break;
+                    case Fault::Kind::Long:
+                        b.append(f.bytes, char(f.value));
+                        break;
+                    default:
+                        break;
                 }
             }
         }
@@ -582,20 +593,20 @@ struct SensorSim::Impl {
 
     // --- boot loader ----------------------------------------------------------------------
 
-    void bootSend(const std::string& text, double gap = 0.0)
-    {
+    void bootSend(const std::string& text, double gap = 0.0) {
         bootTx += text;
         enqueue(channel(bootChannel), text, {}, gap);
     }
 
-    void bootStep(Clock::time_point now, Clock::time_point& next)
-    {
+    void bootStep(Clock::time_point now, Clock::time_point& next) {
         if (boot != BootState::Starting) return;
         bool lineReady = true;
-        if (script.waitForBaud > 0 && bootChannel == Transport::Pty) lineReady = baudLocked() == script.waitForBaud;
+        if (script.waitForBaud > 0 && bootChannel == Transport::Pty)
+            lineReady = baudLocked() == script.waitForBaud;
         if (!lineReady) {
             baudSeen = false;
-            if (script.startApplicationAfter > 0 && now - bootSince >= toDuration(script.startApplicationAfter)) {
+            if (script.startApplicationAfter > 0 &&
+                now - bootSince >= toDuration(script.startApplicationAfter)) {
                 boot = BootState::Off;
                 channel(bootChannel).frame.clear();
                 cv.notify_all();
@@ -625,8 +636,7 @@ struct SensorSim::Impl {
         cv.notify_all();
     }
 
-    void finishLine(bool wellFormed)
-    {
+    void finishLine(bool wellFormed) {
         std::string line;
         line.swap(lineBuf);
         lineLen = 0;
@@ -667,8 +677,7 @@ struct SensorSim::Impl {
         cv.notify_all();
     }
 
-    void bootByte(char c)
-    {
+    void bootByte(char c) {
         bootRx += c;
         if (lineBuf.empty()) {
             if (c == 'S') lineBuf = "S";
@@ -682,14 +691,14 @@ struct SensorSim::Impl {
             return;
         }
         lineBuf += c;
-        if (lineBuf.size() == 4) lineLen = 4 + 2 * std::size_t(hexValue(lineBuf[2]) * 16 + hexValue(lineBuf[3]));
+        if (lineBuf.size() == 4)
+            lineLen = 4 + 2 * std::size_t(hexValue(lineBuf[2]) * 16 + hexValue(lineBuf[3]));
         if (lineBuf.size() >= 4 && lineBuf.size() == lineLen) finishLine(true);
     }
 
     // --- input ----------------------------------------------------------------------------
 
-    void feedByte(Channel& ch, std::uint8_t b, Clock::time_point now)
-    {
+    void feedByte(Channel& ch, std::uint8_t b, Clock::time_point now) {
         if (boot != BootState::Off && ch.kind == bootChannel) {
             bootByte(char(b));
             return;
@@ -702,14 +711,15 @@ struct SensorSim::Impl {
         } else if (ch.frame.size() == 2 && b != 0x55) {
             ch.frame.clear();
             ++dropped;
-            if (b == 0x00) ch.frame.push_back(char(b));
-            else ++dropped;
+            if (b == 0x00)
+                ch.frame.push_back(char(b));
+            else
+                ++dropped;
         }
         if (ch.frame.size() == kFrameBytes) handleRequest(ch, now);
     }
 
-    void feedDue(Channel& ch, Clock::time_point now, Clock::time_point& next)
-    {
+    void feedDue(Channel& ch, Clock::time_point now, Clock::time_point& next) {
         while (!ch.rx.empty()) {
             auto [b, t] = ch.rx.front();
             if (t > now) {
@@ -721,8 +731,7 @@ struct SensorSim::Impl {
         }
     }
 
-    void readChannel(Channel& ch, Clock::time_point now)
-    {
+    void readChannel(Channel& ch, Clock::time_point now) {
         std::uint8_t buf[4096];
         ssize_t n = ::read(ch.fd, buf, sizeof buf);
         if (n == 0 && ch.kind == Transport::Tcp) {
@@ -731,8 +740,10 @@ struct SensorSim::Impl {
         }
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-            if (ch.kind == Transport::Tcp) closeTcpClient();
-            else ptyQuietUntil = now + std::chrono::milliseconds(20);
+            if (ch.kind == Transport::Tcp)
+                closeTcpClient();
+            else
+                ptyQuietUntil = now + std::chrono::milliseconds(20);
             return;
         }
         const double bt = pacing ? byteSeconds(ch) : 0.0;
@@ -746,8 +757,7 @@ struct SensorSim::Impl {
         }
     }
 
-    void acceptClient()
-    {
+    void acceptClient() {
         int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         int one = 1;
@@ -759,9 +769,9 @@ struct SensorSim::Impl {
 
     // --- the thread -----------------------------------------------------------------------
 
-    void step(Clock::time_point now, Clock::time_point& next)
-    {
-        for (Channel* ch : {&tcp, &pty}) feedDue(*ch, now, next);
+    void step(Clock::time_point now, Clock::time_point& next) {
+        for (Channel* ch : {&tcp, &pty})
+            feedDue(*ch, now, next);
         bootStep(now, next);
         if (autoSend && autoInterval > 0) {
             if (now >= nextAuto) {
@@ -770,11 +780,11 @@ struct SensorSim::Impl {
             }
             next = std::min(next, nextAuto);
         }
-        for (Channel* ch : {&tcp, &pty}) flushTx(*ch, now, next);
+        for (Channel* ch : {&tcp, &pty})
+            flushTx(*ch, now, next);
     }
 
-    void run()
-    {
+    void run() {
         std::unique_lock lk(m);
         while (!stopping) {
             Clock::time_point now = Clock::now();
@@ -831,8 +841,7 @@ struct SensorSim::Impl {
 
 // ---------------------------------------------------------------------------------------------
 
-SensorSim::SensorSim() : d(std::make_unique<Impl>())
-{
+SensorSim::SensorSim() : d(std::make_unique<Impl>()) {
     int p[2];
     if (::pipe2(p, O_NONBLOCK | O_CLOEXEC) == 0) {
         d->wakeRead = p[0];
@@ -841,10 +850,11 @@ SensorSim::SensorSim() : d(std::make_unique<Impl>())
     d->thread = std::thread([this] { d->run(); });
 }
 
-SensorSim::~SensorSim() { stop(); }
+SensorSim::~SensorSim() {
+    stop();
+}
 
-void SensorSim::stop()
-{
+void SensorSim::stop() {
     {
         std::lock_guard lk(d->m);
         if (d->stopped) return;
@@ -874,8 +884,7 @@ void SensorSim::stop()
     d->cv.notify_all();
 }
 
-int SensorSim::listenTcp(int port)
-{
+int SensorSim::listenTcp(int port) {
     std::lock_guard lk(d->m);
     if (d->stopping || d->listenFd >= 0) return -1;
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -898,20 +907,17 @@ int SensorSim::listenTcp(int port)
     return d->port;
 }
 
-int SensorSim::tcpPort() const
-{
+int SensorSim::tcpPort() const {
     std::lock_guard lk(d->m);
     return d->port;
 }
 
-bool SensorSim::tcpClientConnected() const
-{
+bool SensorSim::tcpClientConnected() const {
     std::lock_guard lk(d->m);
     return d->tcp.fd >= 0;
 }
 
-std::string SensorSim::openPty(const std::string& linkDir, int com)
-{
+std::string SensorSim::openPty(const std::string& linkDir, int com) {
     std::lock_guard lk(d->m);
     if (d->stopping || d->pty.fd >= 0) return {};
     int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -941,7 +947,7 @@ std::string SensorSim::openPty(const std::string& linkDir, int com)
         link = linkDir + "/COM" + std::to_string(com);
         struct stat st {};
         if (::lstat(link.c_str(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode)) { // never remove anything but a link
+            if (!S_ISLNK(st.st_mode)) {  // never remove anything but a link
                 ::close(slave);
                 ::close(master);
                 return {};
@@ -962,115 +968,99 @@ std::string SensorSim::openPty(const std::string& linkDir, int com)
     return d->ptyPath;
 }
 
-std::string SensorSim::ptyPath() const
-{
+std::string SensorSim::ptyPath() const {
     std::lock_guard lk(d->m);
     return d->ptyPath;
 }
 
-std::string SensorSim::comLinkPath() const
-{
+std::string SensorSim::comLinkPath() const {
     std::lock_guard lk(d->m);
     return d->linkPath;
 }
 
-int SensorSim::currentBaud() const
-{
+int SensorSim::currentBaud() const {
     std::lock_guard lk(d->m);
     return d->baudLocked();
 }
 
-bool SensorSim::currentXonXoff() const
-{
+bool SensorSim::currentXonXoff() const {
     std::lock_guard lk(d->m);
     termios t{};
     return d->ptySlave >= 0 && ::tcgetattr(d->ptySlave, &t) == 0 && (t.c_iflag & IXON);
 }
 
-void SensorSim::setVersion(std::string text)
-{
+void SensorSim::setVersion(std::string text) {
     std::lock_guard lk(d->m);
     d->versionText = std::move(text);
 }
 
-std::string SensorSim::version() const
-{
+std::string SensorSim::version() const {
     std::lock_guard lk(d->m);
     return d->versionText;
 }
 
-void SensorSim::setPacing(bool on, int baud)
-{
+void SensorSim::setPacing(bool on, int baud) {
     std::lock_guard lk(d->m);
     d->pacing = on;
     d->pacingBaud = baud;
     d->wake();
 }
 
-void SensorSim::pushFault(Fault fault)
-{
+void SensorSim::pushFault(Fault fault) {
     std::lock_guard lk(d->m);
     d->faults.push_back(std::move(fault));
 }
 
-void SensorSim::clearFaults()
-{
+void SensorSim::clearFaults() {
     std::lock_guard lk(d->m);
     d->faults.clear();
 }
 
-void SensorSim::setJumpGuard(std::optional<std::array<std::uint16_t, 16>> guard)
-{
+void SensorSim::setJumpGuard(std::optional<std::array<std::uint16_t, 16>> guard) {
     std::lock_guard lk(d->m);
     d->guard = guard;
 }
 
-void SensorSim::setEraseBlockSize(std::size_t words)
-{
+void SensorSim::setEraseBlockSize(std::size_t words) {
     std::lock_guard lk(d->m);
     if (words >= 1 && words <= 65536 && (words & (words - 1)) == 0) d->blockSize = words;
 }
 
-std::size_t SensorSim::eraseBlockSize() const
-{
+std::size_t SensorSim::eraseBlockSize() const {
     std::lock_guard lk(d->m);
     return d->blockSize;
 }
 
-std::uint16_t SensorSim::word(std::uint16_t address) const
-{
+std::uint16_t SensorSim::word(std::uint16_t address) const {
     std::lock_guard lk(d->m);
     return d->mem[address];
 }
 
-void SensorSim::setWord(std::uint16_t address, std::uint16_t value)
-{
+void SensorSim::setWord(std::uint16_t address, std::uint16_t value) {
     std::lock_guard lk(d->m);
     d->mem[address] = value;
 }
 
-std::vector<std::uint16_t> SensorSim::words(std::uint16_t address, std::size_t count) const
-{
+std::vector<std::uint16_t> SensorSim::words(std::uint16_t address, std::size_t count) const {
     std::lock_guard lk(d->m);
     std::vector<std::uint16_t> out(count);
-    for (std::size_t i = 0; i < count; ++i) out[i] = d->memWord(unsigned(address + i));
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = d->memWord(unsigned(address + i));
     return out;
 }
 
-void SensorSim::setWords(std::uint16_t address, const std::vector<std::uint16_t>& values)
-{
+void SensorSim::setWords(std::uint16_t address, const std::vector<std::uint16_t>& values) {
     std::lock_guard lk(d->m);
-    for (std::size_t i = 0; i < values.size(); ++i) d->mem[(address + i) & 0xFFFF] = values[i];
+    for (std::size_t i = 0; i < values.size(); ++i)
+        d->mem[(address + i) & 0xFFFF] = values[i];
 }
 
-void SensorSim::fillMemory(std::uint16_t value)
-{
+void SensorSim::fillMemory(std::uint16_t value) {
     std::lock_guard lk(d->m);
     std::fill(d->mem.begin(), d->mem.end(), value);
 }
 
-std::array<std::uint16_t, kPageWords> SensorSim::page(int index) const
-{
+std::array<std::uint16_t, kPageWords> SensorSim::page(int index) const {
     std::lock_guard lk(d->m);
     std::array<std::uint16_t, kPageWords> out{};
     if (index < 0 || index >= kPageCount) return out;
@@ -1078,72 +1068,61 @@ std::array<std::uint16_t, kPageWords> SensorSim::page(int index) const
     return out;
 }
 
-void SensorSim::setPage(int index, const std::array<std::uint16_t, kPageWords>& values)
-{
+void SensorSim::setPage(int index, const std::array<std::uint16_t, kPageWords>& values) {
     std::lock_guard lk(d->m);
     if (index < 0 || index >= kPageCount) return;
     std::copy(values.begin(), values.end(), d->mem.begin() + kEepromBase + kPageWords * index);
 }
 
-std::array<std::uint16_t, 16> SensorSim::parameters() const
-{
+std::array<std::uint16_t, 16> SensorSim::parameters() const {
     std::lock_guard lk(d->m);
     return d->params;
 }
 
-void SensorSim::setParameters(const std::array<std::uint16_t, 16>& words)
-{
+void SensorSim::setParameters(const std::array<std::uint16_t, 16>& words) {
     std::lock_guard lk(d->m);
     d->params = words;
 }
 
-std::array<std::uint16_t, 6> SensorSim::teachRow(int row) const
-{
+std::array<std::uint16_t, 6> SensorSim::teachRow(int row) const {
     std::lock_guard lk(d->m);
     if (row < 0 || row >= int(d->rows.size())) return {};
     return d->rows[row];
 }
 
-void SensorSim::setTeachRow(int row, const std::array<std::uint16_t, 6>& words)
-{
+void SensorSim::setTeachRow(int row, const std::array<std::uint16_t, 6>& words) {
     std::lock_guard lk(d->m);
     if (row >= 0 && row < int(d->rows.size())) d->rows[row] = words;
 }
 
-std::array<std::uint16_t, 3> SensorSim::calibration() const
-{
+std::array<std::uint16_t, 3> SensorSim::calibration() const {
     std::lock_guard lk(d->m);
     return d->calib;
 }
 
-void SensorSim::setCalibration(const std::array<std::uint16_t, 3>& factors)
-{
+void SensorSim::setCalibration(const std::array<std::uint16_t, 3>& factors) {
     std::lock_guard lk(d->m);
     d->calib = factors;
 }
 
-void SensorSim::setDataBlock(const std::array<std::uint16_t, 16>& words)
-{
+void SensorSim::setDataBlock(const std::array<std::uint16_t, 16>& words) {
     std::lock_guard lk(d->m);
     d->dataBlock = words;
 }
 
-bool SensorSim::autoSendOn() const
-{
+bool SensorSim::autoSendOn() const {
     std::lock_guard lk(d->m);
     return d->autoSend;
 }
 
-void SensorSim::setAutoSendInterval(double seconds)
-{
+void SensorSim::setAutoSendInterval(double seconds) {
     std::lock_guard lk(d->m);
     d->autoInterval = seconds;
     d->nextAuto = Clock::now() + toDuration(seconds);
     d->wake();
 }
 
-bool SensorSim::trigger()
-{
+bool SensorSim::trigger() {
     std::lock_guard lk(d->m);
     if (!d->autoSend) return false;
     d->enqueue(d->channel(d->autoChannel), frameOf(5, d->dataBlock.data(), 16));
@@ -1151,21 +1130,18 @@ bool SensorSim::trigger()
     return true;
 }
 
-void SensorSim::setBootScript(BootScript script)
-{
+void SensorSim::setBootScript(BootScript script) {
     std::lock_guard lk(d->m);
     d->script = std::move(script);
 }
 
-void SensorSim::enterBootLoader()
-{
+void SensorSim::enterBootLoader() {
     std::lock_guard lk(d->m);
     d->enterBoot(d->pty.fd >= 0 ? Transport::Pty : Transport::Tcp, Clock::now());
     d->wake();
 }
 
-void SensorSim::leaveBootLoader()
-{
+void SensorSim::leaveBootLoader() {
     std::lock_guard lk(d->m);
     d->boot = BootState::Off;
     d->lineBuf.clear();
@@ -1173,65 +1149,55 @@ void SensorSim::leaveBootLoader()
     d->cv.notify_all();
 }
 
-BootState SensorSim::bootState() const
-{
+BootState SensorSim::bootState() const {
     std::lock_guard lk(d->m);
     return d->boot;
 }
 
-void SensorSim::sendBootText(const std::string& text)
-{
+void SensorSim::sendBootText(const std::string& text) {
     std::lock_guard lk(d->m);
     d->bootSend(text);
     d->wake();
 }
 
-std::vector<std::string> SensorSim::bootLines() const
-{
+std::vector<std::string> SensorSim::bootLines() const {
     std::lock_guard lk(d->m);
     return d->bootLineLog;
 }
 
-std::string SensorSim::bootReceived() const
-{
+std::string SensorSim::bootReceived() const {
     std::lock_guard lk(d->m);
     return d->bootRx;
 }
 
-std::string SensorSim::bootSent() const
-{
+std::string SensorSim::bootSent() const {
     std::lock_guard lk(d->m);
     return d->bootTx;
 }
 
-std::vector<Request> SensorSim::requests() const
-{
+std::vector<Request> SensorSim::requests() const {
     std::lock_guard lk(d->m);
     return d->log;
 }
 
-std::vector<Request> SensorSim::takeRequests()
-{
+std::vector<Request> SensorSim::takeRequests() {
     std::lock_guard lk(d->m);
     std::vector<Request> out;
     out.swap(d->log);
     return out;
 }
 
-int SensorSim::requestCount() const
-{
+int SensorSim::requestCount() const {
     std::lock_guard lk(d->m);
     return d->count;
 }
 
-std::size_t SensorSim::droppedBytes() const
-{
+std::size_t SensorSim::droppedBytes() const {
     std::lock_guard lk(d->m);
     return d->dropped;
 }
 
-void SensorSim::clearLog()
-{
+void SensorSim::clearLog() {
     std::lock_guard lk(d->m);
     d->log.clear();
     d->bootLineLog.clear();
@@ -1239,22 +1205,19 @@ void SensorSim::clearLog()
     d->bootTx.clear();
 }
 
-bool SensorSim::waitForRequests(std::size_t n, double timeoutSeconds) const
-{
+bool SensorSim::waitForRequests(std::size_t n, double timeoutSeconds) const {
     std::unique_lock lk(d->m);
     return d->cv.wait_for(lk, toDuration(timeoutSeconds), [&] { return d->log.size() >= n; });
 }
 
-bool SensorSim::waitForBootLines(std::size_t n, double timeoutSeconds) const
-{
+bool SensorSim::waitForBootLines(std::size_t n, double timeoutSeconds) const {
     std::unique_lock lk(d->m);
     return d->cv.wait_for(lk, toDuration(timeoutSeconds), [&] { return d->bootLineLog.size() >= n; });
 }
 
-bool SensorSim::waitForBootState(BootState state, double timeoutSeconds) const
-{
+bool SensorSim::waitForBootState(BootState state, double timeoutSeconds) const {
     std::unique_lock lk(d->m);
     return d->cv.wait_for(lk, toDuration(timeoutSeconds), [&] { return d->boot == state; });
 }
 
-} // namespace sim
+}  // namespace sim

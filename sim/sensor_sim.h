@@ -55,9 +55,9 @@ enum class Transport { Tcp, Pty };
 
 // One request frame as it came in.
 struct Request {
-    int number = 0;                 // 1, 2, ... counted from the simulator's start (never reset)
+    int number = 0;  // 1, 2, ... counted from the simulator's start (never reset)
     Transport transport = Transport::Tcp;
-    Clock::time_point time;         // when its last byte was taken in
+    Clock::time_point time;  // when its last byte was taken in
     std::array<std::uint8_t, kFrameBytes> bytes{};
 
     std::uint16_t word(int i) const { return std::uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]); }
@@ -105,8 +105,8 @@ struct Fault {
     static Fault closeConnection();
     static Fault replaceReply(std::string bytes);
 
-    Fault atRequest(int requestNumber) const;     // match request number n instead of the next one
-    Fault forOrder(std::uint16_t orderCode) const; // match every request with this order
+    Fault atRequest(int requestNumber) const;       // match request number n instead of the next one
+    Fault forOrder(std::uint16_t orderCode) const;  // match every request with this order
 };
 
 // The boot loader's side of a firmware download.
@@ -132,12 +132,12 @@ struct Fault {
 //                              with `sendBootText("\x11")`)
 struct BootScript {
     bool enterOnJump = true;
-    int waitForBaud = 115200;      // 0: do not wait for the line setting (always so over TCP)
+    int waitForBaud = 115200;  // 0: do not wait for the line setting (always so over TCP)
     double promptDelay = 0.2;
     bool sendPrompt = true;
     std::string preamble;
     std::string prompt = "\r\n\r\n Waiting for application S-Record.";
-    std::size_t promptSplitAt = 0; // > 0: the prompt goes out in two writes, cut after this many bytes
+    std::size_t promptSplitAt = 0;  // > 0: the prompt goes out in two writes, cut after this many bytes
     double promptSplitGap = 0.05;
     std::string lineReply;
     int xoffEvery = 0;
@@ -146,11 +146,11 @@ struct BootScript {
     std::string errorText = "\r\nError # 02\r\n";
     int successAfterLines = 0;
     std::string successText = "\r\nApplication started from address 0x00A4\r\n";
-    std::size_t successSplitAt = 0; // > 0: successText goes out in two writes, cut after this many bytes
+    std::size_t successSplitAt = 0;  // > 0: successText goes out in two writes, cut after this many bytes
     double successSplitGap = 0.05;
     bool successWithError = false;
     int silentAfterLines = 0;
-    bool checkRecords = false;     // a malformed line or a wrong checksum is answered with errorText
+    bool checkRecords = false;  // a malformed line or a wrong checksum is answered with errorText
     std::string versionAfterSuccess;
     // > 0: a boot loader whose line is not switched to waitForBaud within this many seconds starts
     // the application again (frames are answered), like a sensor restarting after a jump order
@@ -169,9 +169,9 @@ enum class BootState {
 // until a successful download, leaveBootLoader() or, for a fresh start, enterBootLoader().
 
 class SensorSim {
-public:
+  public:
     SensorSim();
-    ~SensorSim();                  // stop()
+    ~SensorSim();  // stop()
     SensorSim(const SensorSim&) = delete;
     SensorSim& operator=(const SensorSim&) = delete;
 
@@ -190,7 +190,7 @@ public:
     // removed again by stop().
     std::string openPty(const std::string& linkDir = {}, int com = 1);
     std::string ptyPath() const;
-    std::string comLinkPath() const; // "" when no link was made
+    std::string comLinkPath() const;  // "" when no link was made
 
     // Baud rate that the program set on the pseudo-terminal (0 without one), and whether it
     // switched XON/XOFF on (IXON).
@@ -215,26 +215,26 @@ public:
     // std::nullopt (the default) accepts any words.
     void setJumpGuard(std::optional<std::array<std::uint16_t, 16>> guard);
 
-    void setEraseBlockSize(std::size_t words); // a power of two, 1..65536; 256 by default
+    void setEraseBlockSize(std::size_t words);  // a power of two, 1..65536; 256 by default
     std::size_t eraseBlockSize() const;
 
     // --- word memory and EEPROM pages -------------------------------------------------------
     std::uint16_t word(std::uint16_t address) const;
     void setWord(std::uint16_t address, std::uint16_t value);
-    std::vector<std::uint16_t> words(std::uint16_t address, std::size_t count) const; // wraps at 0xFFFF
+    std::vector<std::uint16_t> words(std::uint16_t address, std::size_t count) const;  // wraps at 0xFFFF
     void setWords(std::uint16_t address, const std::vector<std::uint16_t>& values);
     void fillMemory(std::uint16_t value);
-    std::array<std::uint16_t, kPageWords> page(int index) const;          // index 0..15
+    std::array<std::uint16_t, kPageWords> page(int index) const;  // index 0..15
     void setPage(int index, const std::array<std::uint16_t, kPageWords>& values);
 
     // --- colour-sensor state ----------------------------------------------------------------
     std::array<std::uint16_t, 16> parameters() const;
     void setParameters(const std::array<std::uint16_t, 16>& words);
-    std::array<std::uint16_t, 6> teachRow(int row) const;                 // five values, group
-    void setTeachRow(int row, const std::array<std::uint16_t, 6>& words); // row 0..14
+    std::array<std::uint16_t, 6> teachRow(int row) const;                  // five values, group
+    void setTeachRow(int row, const std::array<std::uint16_t, 6>& words);  // row 0..14
     std::array<std::uint16_t, 3> calibration() const;
     void setCalibration(const std::array<std::uint16_t, 3>& factors);
-    void setDataBlock(const std::array<std::uint16_t, 16>& words);        // words 2..17 of a data reply
+    void setDataBlock(const std::array<std::uint16_t, 16>& words);  // words 2..17 of a data reply
     bool autoSendOn() const;
     // While automatic sending is on: one data frame every `seconds` (0 = only on trigger()).
     void setAutoSendInterval(double seconds);
@@ -243,20 +243,20 @@ public:
 
     // --- boot loader ------------------------------------------------------------------------
     void setBootScript(BootScript script);
-    void enterBootLoader();                 // as after a jump order (a hardware reset by hand)
-    void leaveBootLoader();                 // back to application mode at once
+    void enterBootLoader();  // as after a jump order (a hardware reset by hand)
+    void leaveBootLoader();  // back to application mode at once
     BootState bootState() const;
-    void sendBootText(const std::string& text); // raw bytes to the boot loader's line, now
-    std::vector<std::string> bootLines() const; // every S-record line taken in, as received
-    std::string bootReceived() const;           // every byte taken in while in boot-loader mode
-    std::string bootSent() const;               // every byte the boot loader sent
+    void sendBootText(const std::string& text);  // raw bytes to the boot loader's line, now
+    std::vector<std::string> bootLines() const;  // every S-record line taken in, as received
+    std::string bootReceived() const;            // every byte taken in while in boot-loader mode
+    std::string bootSent() const;                // every byte the boot loader sent
 
     // --- log --------------------------------------------------------------------------------
     std::vector<Request> requests() const;
-    std::vector<Request> takeRequests();        // returns the log and empties it
-    int requestCount() const;                   // requests taken in since the start
-    std::size_t droppedBytes() const;           // bytes that could not start a request
-    void clearLog();                            // requests and boot-loader logs (not the count)
+    std::vector<Request> takeRequests();  // returns the log and empties it
+    int requestCount() const;             // requests taken in since the start
+    std::size_t droppedBytes() const;     // bytes that could not start a request
+    void clearLog();                      // requests and boot-loader logs (not the count)
 
     // Wait until the request log holds at least n entries (or the boot log n lines, or the boot
     // loader is in that state); false on time-out.
@@ -264,9 +264,9 @@ public:
     bool waitForBootLines(std::size_t n, double timeoutSeconds) const;
     bool waitForBootState(BootState state, double timeoutSeconds) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-} // namespace sim
+}  // namespace sim

@@ -49,24 +49,24 @@ CoefFields CoefToFields(const Coefficients& coef);
 // ---- fit -----------------------------------------------------------------------------------
 
 enum class FitStatus {
-  NotFitted,     // channel above the profile's channel count: coefficients 0.0
-  Ok,
-  BadOrder,      // order above 4
-  TooFewRows,    // fewer rows than the order needs (rows <= order), including no rows at all
-  Degenerate,    // too few distinct temperatures for the order (e.g. all equal)
-  NonFinite,     // a non-finite value among the rows
-  Failed,        // any other failure of the solver
+    NotFitted,  // channel above the profile's channel count: coefficients 0.0
+    Ok,
+    BadOrder,    // order above 4
+    TooFewRows,  // fewer rows than the order needs (rows <= order), including no rows at all
+    Degenerate,  // too few distinct temperatures for the order (e.g. all equal)
+    NonFinite,   // a non-finite value among the rows
+    Failed,      // any other failure of the solver
 };
 
 struct FitResult {
-  Coefficients coef{};                        // 0.0 wherever no fit succeeded
-  std::array<FitStatus, kMaxChannels> status{};
-  std::array<double, kMaxChannels> mse{};     // mean squared error of each successful fit
+    Coefficients coef{};  // 0.0 wherever no fit succeeded
+    std::array<FitStatus, kMaxChannels> status{};
+    std::array<double, kMaxChannels> mse{};  // mean squared error of each successful fit
 
-  // True when a channel of the profile (1..anzChannel) did not fit.
-  bool AnyFailed() const;
-  // "Channel 2: too few data rows for order 3." lines for every failed channel; empty if none.
-  std::string FailureText() const;
+    // True when a channel of the profile (1..anzChannel) did not fit.
+    bool AnyFailed() const;
+    // "Channel 2: too few data rows for order 3." lines for every failed channel; empty if none.
+    std::string FailureText() const;
 };
 
 // Fits, for each channel c = 1..profile.anzChannel, the polynomial of order orders[c-1] to the
@@ -76,8 +76,8 @@ FitResult CalcPolyFit(const DataFileStore& store, const SensorProfile& profile,
                       const std::array<std::uint16_t, kMaxChannels>& orders);
 
 // The same for one channel's arrays.
-FitStatus FitChannel(std::span<const double> temperature, std::span<const double> values,
-                     int order, std::array<double, kCoefPerChannel>& coefOut, double* mse = nullptr);
+FitStatus FitChannel(std::span<const double> temperature, std::span<const double> values, int order,
+                     std::array<double, kCoefPerChannel>& coefOut, double* mse = nullptr);
 
 const char* FitStatusText(FitStatus s);
 
@@ -90,28 +90,28 @@ Curves CalcCurves(const Coefficients& coef);
 
 // A value that cannot be stored in its 16 bits without being wrapped or substituted.
 struct RangeIssue {
-  enum class What { Reference, Factor };
-  What what = What::Factor;
-  int channel = 0;     // 1..6
-  int tempIndex = 0;   // 0..99 (for a reference: the set point)
-  double value = 0.0;  // the real value before conversion (may be NaN or infinite)
+    enum class What { Reference, Factor };
+    What what = What::Factor;
+    int channel = 0;     // 1..6
+    int tempIndex = 0;   // 0..99 (for a reference: the set point)
+    double value = 0.0;  // the real value before conversion (may be NaN or infinite)
 
-  // "Channel 2, temperature index 37: correction factor 70123.4 does not fit 0..65535."
-  std::string Text() const;
+    // "Channel 2, temperature index 37: correction factor 70123.4 does not fit 0..65535."
+    std::string Text() const;
 };
 
 struct SetPointResult {
-  std::uint16_t setPoint = 0;  // the set point used, clamped to 99
-  bool clamped = false;        // the field held more than 99 and must now show 99
-  std::array<std::uint16_t, kMaxChannels> ref{};  // reference values, converted to 16 bits
-  std::vector<RangeIssue> issues;  // references (any of the six channels) that do not fit
+    std::uint16_t setPoint = 0;                     // the set point used, clamped to 99
+    bool clamped = false;                           // the field held more than 99 and must now show 99
+    std::array<std::uint16_t, kMaxChannels> ref{};  // reference values, converted to 16 bits
+    std::vector<RangeIssue> issues;                 // references (any of the six channels) that do not fit
 };
 
 // Reference value of every channel: its curve value at the set point (clamped to 99).
 SetPointResult CalcSetPoint(std::uint16_t setPointField, const Curves& curves);
 
 struct CfResult {
-  std::vector<RangeIssue> issues;  // factors (of the recomputed channels) that do not fit
+    std::vector<RangeIssue> issues;  // factors (of the recomputed channels) that do not fit
 };
 
 // Recomputes dataCf for channels 1..anzChannel (the others keep their tables):
@@ -123,7 +123,7 @@ CfResult CalcCfCurves(const std::array<std::uint16_t, kMaxChannels>& ref, const 
 // The first value among `setPoint.issues` and `cf.issues` that the upload of `profile` would
 // send: a reference of a channel 1..anzChannel, or a factor of such a channel at a temperature
 // index below cfTableLen.
-std::optional<RangeIssue> FirstUnsendable(const SensorProfile& profile,
-                                          const SetPointResult& setPoint, const CfResult& cf);
+std::optional<RangeIssue> FirstUnsendable(const SensorProfile& profile, const SetPointResult& setPoint,
+                                          const CfResult& cf);
 
 }  // namespace v16

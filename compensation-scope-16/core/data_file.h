@@ -29,34 +29,36 @@ inline constexpr const char* kNoDateText = "Can not find string DATE. \nCheck da
 // Allocated once (16 fields x 32767 rows); a read allocates nothing in it. Rows at and beyond
 // anzRow and fields beyond the layout's anzColumn keep whatever an earlier read left.
 struct DataFileStore {
-  DataFileStore();
-  std::array<std::vector<int>, kMaxColumns> fileDataInt;     // integer fields; a real field leaves its cell as it was
-  std::array<std::vector<double>, kMaxColumns> fileDataDbl;  // every field as a real
-  std::uint16_t anzRow = 0;                                  // complete rows read, 0..32767
+    DataFileStore();
+    std::array<std::vector<int>, kMaxColumns>
+        fileDataInt;  // integer fields; a real field leaves its cell as it was
+    std::array<std::vector<double>, kMaxColumns> fileDataDbl;  // every field as a real
+    std::uint16_t anzRow = 0;                                  // complete rows read, 0..32767
 };
 
 enum class DataFileStatus {
-  Ok,            // header found; anzRow complete rows read (possibly 0)
-  OpenFailed,    // the file could not be opened: nothing read (anzRow = 0)
-  NoDateMarker,  // no "DATE" among the first 30 lines: nothing read (anzRow = 0)
-  ReadError,     // an I/O error while reading: nothing kept (anzRow = 0)
+    Ok,            // header found; anzRow complete rows read (possibly 0)
+    OpenFailed,    // the file could not be opened: nothing read (anzRow = 0)
+    NoDateMarker,  // no "DATE" among the first 30 lines: nothing read (anzRow = 0)
+    ReadError,     // an I/O error while reading: nothing kept (anzRow = 0)
 };
 
 struct DataFileResult {
-  DataFileStatus status = DataFileStatus::Ok;
-  std::string message;  // what to tell the user on failure, or a note when rows were dropped; empty otherwise
+    DataFileStatus status = DataFileStatus::Ok;
+    std::string
+        message;  // what to tell the user on failure, or a note when rows were dropped; empty otherwise
 
-  bool monitoringLayout = false;  // a header line named the monitoring program
-  bool incompleteRowDropped = false;  // the file ended inside a row; that row is not counted
-  bool rowLimitReached = false;   // more than 32767 rows: the rest was ignored
-  bool badField = false;          // reading stopped at a field that is not a number
-  int badRow = -1;                // 0-based row of that field
-  int badFieldIndex = -1;         // 0-based field index of that field
-  std::string badToken;           // the offending token (at most 40 characters kept)
+    bool monitoringLayout = false;      // a header line named the monitoring program
+    bool incompleteRowDropped = false;  // the file ended inside a row; that row is not counted
+    bool rowLimitReached = false;       // more than 32767 rows: the rest was ignored
+    bool badField = false;              // reading stopped at a field that is not a number
+    int badRow = -1;                    // 0-based row of that field
+    int badFieldIndex = -1;             // 0-based field index of that field
+    std::string badToken;               // the offending token (at most 40 characters kept)
 
-  // The temperature field (as integer) of the second-to-last row read, when more than two rows
-  // were read: the set-point temperature the file proposes.
-  std::optional<int> setPoint;
+    // The temperature field (as integer) of the second-to-last row read, when more than two rows
+    // were read: the set-point temperature the file proposes.
+    std::optional<int> setPoint;
 };
 
 // Reads `path` into `store`.

@@ -22,8 +22,8 @@ inline constexpr int kEquationFieldWidth = 10;
 std::size_t EquationValueCount(const SensorProfile& profile);
 
 struct EquationSaveResult {
-  bool ok = false;
-  std::string error;  // why not, when !ok
+    bool ok = false;
+    std::string error;  // why not, when !ok
 };
 
 // Writes `values`, one per line. The file is replaced as a whole: it is written beside the
@@ -32,10 +32,10 @@ struct EquationSaveResult {
 EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span<const double> values);
 
 struct EquationLoadResult {
-  bool ok = false;
-  std::string error;           // why not, when !ok
-  std::vector<double> values;  // n numbers: the file's first n, then 0.0 for those it lacks
-  std::size_t numbersRead = 0; // how many came from the file (<= n)
+    bool ok = false;
+    std::string error;            // why not, when !ok
+    std::vector<double> values;   // n numbers: the file's first n, then 0.0 for those it lacks
+    std::size_t numbersRead = 0;  // how many came from the file (<= n)
 };
 
 // Reads the first n numbers of the file; further content is not examined. Fails (values empty)

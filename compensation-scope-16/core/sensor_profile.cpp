@@ -7,12 +7,12 @@ namespace v16 {
 namespace {
 
 struct ProfileEntry {
-  SensorTypeCode code;
-  std::uint16_t anzChannel, cfTableLen, anzArea, anzBlock, anzPrepare;
-  std::uint16_t addrCount;  // how many areaAddr slots the row names
-  std::array<std::uint16_t, kAreaAddrSlots> areaAddr;
-  double progressStep;
-  std::uint16_t anzColumn, tempCol, floatCols;
+    SensorTypeCode code;
+    std::uint16_t anzChannel, cfTableLen, anzArea, anzBlock, anzPrepare;
+    std::uint16_t addrCount;  // how many areaAddr slots the row names
+    std::array<std::uint16_t, kAreaAddrSlots> areaAddr;
+    double progressStep;
+    std::uint16_t anzColumn, tempCol, floatCols;
 };
 
 constexpr std::array<ProfileEntry, 9> kProfiles = {{
@@ -28,88 +28,105 @@ constexpr std::array<ProfileEntry, 9> kProfiles = {{
 }};
 
 const ProfileEntry* FindEntry(SensorTypeCode code) {
-  for (const auto& entry : kProfiles) {
-    if (entry.code == code) return &entry;
-  }
-  return nullptr;
+    for (const auto& entry : kProfiles) {
+        if (entry.code == code) return &entry;
+    }
+    return nullptr;
 }
 
 void ResetChannelMap(SensorProfile& p) {
-  for (int c = 1; c <= kMaxChannels; ++c) p.colIdx[c] = static_cast<std::uint16_t>(c - 1);
+    for (int c = 1; c <= kMaxChannels; ++c)
+        p.colIdx[c] = static_cast<std::uint16_t>(c - 1);
 }
 
 }  // namespace
 
 SensorTypeCode RecognizeSensor(std::string_view version) {
-  const auto nul = version.find('\0');
-  if (nul != std::string_view::npos) version = version.substr(0, nul);
-  SensorTypeCode code = 0;
-  for (const auto& row : SensorModelTable) {
-    if (version.find(row.model) != std::string_view::npos) code = row.code;
-  }
-  return code;
+    const auto nul = version.find('\0');
+    if (nul != std::string_view::npos) version = version.substr(0, nul);
+    SensorTypeCode code = 0;
+    for (const auto& row : SensorModelTable) {
+        if (version.find(row.model) != std::string_view::npos) code = row.code;
+    }
+    return code;
 }
 
-bool HasProfile(SensorTypeCode code) { return FindEntry(code) != nullptr; }
+bool HasProfile(SensorTypeCode code) {
+    return FindEntry(code) != nullptr;
+}
 
 std::optional<SensorProfile> ProfileRow(SensorTypeCode code) {
-  if (!HasProfile(code)) return std::nullopt;
-  SensorProfile p;
-  ShowChildPanel(p, code);
-  return p;
+    if (!HasProfile(code)) return std::nullopt;
+    SensorProfile p;
+    ShowChildPanel(p, code);
+    return p;
 }
 
 void ShowChildPanel(SensorProfile& p, SensorTypeCode code) {
-  p.selSensor = code;
-  p.anzChannel = 0;
-  p.anzPrepare = 0;
-  p.floatCols = 0;
-  ResetChannelMap(p);
-  const ProfileEntry* entry = FindEntry(code);
-  if (entry == nullptr) return;
-  p.anzChannel = entry->anzChannel;
-  p.cfTableLen = entry->cfTableLen;
-  p.anzArea = entry->anzArea;
-  p.anzBlock = entry->anzBlock;
-  p.anzPrepare = entry->anzPrepare;
-  for (int i = 0; i < entry->addrCount; ++i) p.areaAddr[i] = entry->areaAddr[i];
-  p.progressStep = entry->progressStep;
-  p.anzColumn = entry->anzColumn;
-  p.colIdx[0] = entry->tempCol;
-  p.floatCols = entry->floatCols;
+    p.selSensor = code;
+    p.anzChannel = 0;
+    p.anzPrepare = 0;
+    p.floatCols = 0;
+    ResetChannelMap(p);
+    const ProfileEntry* entry = FindEntry(code);
+    if (entry == nullptr) return;
+    p.anzChannel = entry->anzChannel;
+    p.cfTableLen = entry->cfTableLen;
+    p.anzArea = entry->anzArea;
+    p.anzBlock = entry->anzBlock;
+    p.anzPrepare = entry->anzPrepare;
+    for (int i = 0; i < entry->addrCount; ++i)
+        p.areaAddr[i] = entry->areaAddr[i];
+    p.progressStep = entry->progressStep;
+    p.anzColumn = entry->anzColumn;
+    p.colIdx[0] = entry->tempCol;
+    p.floatCols = entry->floatCols;
 }
 
 void SetMonitoringColumns(SensorProfile& p, SensorTypeCode code) {
-  p.selSensor = code;
-  p.floatCols = 0;
-  p.anzColumn = 16;
-  p.colIdx[1] = 0;
-  p.colIdx[2] = 1;
-  p.colIdx[3] = 2;
-  p.colIdx[4] = 12;
-  p.colIdx[5] = 13;
-  p.colIdx[6] = 14;
-  switch (code) {
-    case 100: case 200: case 300: case 400: p.colIdx[0] = 10; break;
-    case 500: case 600: case 601: p.colIdx[0] = 7; break;
-    case 700: case 800: p.colIdx[0] = 15; break;
-    default: break;
-  }
+    p.selSensor = code;
+    p.floatCols = 0;
+    p.anzColumn = 16;
+    p.colIdx[1] = 0;
+    p.colIdx[2] = 1;
+    p.colIdx[3] = 2;
+    p.colIdx[4] = 12;
+    p.colIdx[5] = 13;
+    p.colIdx[6] = 14;
+    switch (code) {
+        case 100:
+        case 200:
+        case 300:
+        case 400:
+            p.colIdx[0] = 10;
+            break;
+        case 500:
+        case 600:
+        case 601:
+            p.colIdx[0] = 7;
+            break;
+        case 700:
+        case 800:
+            p.colIdx[0] = 15;
+            break;
+        default:
+            break;
+    }
 }
 
 bool UploadSettingsCurrent(const SensorProfile& p) {
-  const ProfileEntry* entry = FindEntry(p.selSensor);
-  if (entry == nullptr) return false;
-  if (p.anzChannel != entry->anzChannel || p.cfTableLen != entry->cfTableLen ||
-      p.anzArea != entry->anzArea || p.anzBlock != entry->anzBlock ||
-      p.anzPrepare != entry->anzPrepare || p.progressStep != entry->progressStep) {
-    return false;
-  }
-  const int used = std::max<int>(entry->anzArea, entry->anzPrepare);
-  for (int i = 0; i < used; ++i) {
-    if (p.areaAddr[i] != entry->areaAddr[i]) return false;
-  }
-  return true;
+    const ProfileEntry* entry = FindEntry(p.selSensor);
+    if (entry == nullptr) return false;
+    if (p.anzChannel != entry->anzChannel || p.cfTableLen != entry->cfTableLen ||
+        p.anzArea != entry->anzArea || p.anzBlock != entry->anzBlock || p.anzPrepare != entry->anzPrepare ||
+        p.progressStep != entry->progressStep) {
+        return false;
+    }
+    const int used = std::max<int>(entry->anzArea, entry->anzPrepare);
+    for (int i = 0; i < used; ++i) {
+        if (p.areaAddr[i] != entry->areaAddr[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace v16

@@ -12,21 +12,20 @@ namespace v16 {
 // Number that stands for a recognised sensor model; 0 = none.
 using SensorTypeCode = std::uint16_t;
 
-inline constexpr int kMaxChannels = 6;        // coefficient / curve / factor sets
-inline constexpr int kCoefPerChannel = 5;     // x^0 .. x^4
-inline constexpr int kTempPoints = 100;       // temperature index 0..99
-inline constexpr int kMaxColumns = 16;        // numeric fields per data-file row, at most
-inline constexpr int kMaxRows = 32767;        // data-file rows read, at most
-inline constexpr int kSendBufLen = 600;       // dataCfSendBuf
+inline constexpr int kMaxChannels = 6;     // coefficient / curve / factor sets
+inline constexpr int kCoefPerChannel = 5;  // x^0 .. x^4
+inline constexpr int kTempPoints = 100;    // temperature index 0..99
+inline constexpr int kMaxColumns = 16;     // numeric fields per data-file row, at most
+inline constexpr int kMaxRows = 32767;     // data-file rows read, at most
+inline constexpr int kSendBufLen = 600;    // dataCfSendBuf
 inline constexpr int kAreaAddrSlots = 3;
 
 // The nine type codes that have a profile.
-inline constexpr std::array<SensorTypeCode, 9> kKnownTypes = {100, 200, 300, 400, 500,
-                                                              600, 601, 700, 800};
+inline constexpr std::array<SensorTypeCode, 9> kKnownTypes = {100, 200, 300, 400, 500, 600, 601, 700, 800};
 
 struct SensorModelRow {
-  std::string_view model;  // model name, a blank and the leading part of the firmware version
-  SensorTypeCode code;
+    std::string_view model;  // model name, a blank and the leading part of the firmware version
+    SensorTypeCode code;
 };
 
 // Searched in this order; the last matching row wins.
@@ -53,19 +52,19 @@ SensorTypeCode RecognizeSensor(std::string_view version);
 
 // The per-type settings in force. All fields are 0 before a type has been applied.
 struct SensorProfile {
-  SensorTypeCode selSensor = 0;     // the type code last applied (the ring's value)
-  std::uint16_t anzChannel = 0;     // channels (1, 3 or 6; 0 = no type)
-  std::uint16_t cfTableLen = 0;     // factors per channel sent (temperature indices 0..cfTableLen-1)
-  std::uint16_t anzArea = 0;        // sensor memory areas written
-  std::uint16_t anzBlock = 0;       // write frames of 10 words per area
-  std::uint16_t anzPrepare = 0;     // erase frames, one per areaAddr[0..anzPrepare-1]
-  std::array<std::uint16_t, kAreaAddrSlots> areaAddr{};  // start word address of each area
-  double progressStep = 0.0;        // progress added per confirmed write frame
-  std::uint16_t anzColumn = 0;      // numeric fields per data-file row
-  std::array<std::uint16_t, 7> colIdx{};  // [0] temperature field, [1..6] channel fields
-  std::uint16_t floatCols = 0;      // 1: fields 5 and 6 of a row are reals
+    SensorTypeCode selSensor = 0;  // the type code last applied (the ring's value)
+    std::uint16_t anzChannel = 0;  // channels (1, 3 or 6; 0 = no type)
+    std::uint16_t cfTableLen = 0;  // factors per channel sent (temperature indices 0..cfTableLen-1)
+    std::uint16_t anzArea = 0;     // sensor memory areas written
+    std::uint16_t anzBlock = 0;    // write frames of 10 words per area
+    std::uint16_t anzPrepare = 0;  // erase frames, one per areaAddr[0..anzPrepare-1]
+    std::array<std::uint16_t, kAreaAddrSlots> areaAddr{};  // start word address of each area
+    double progressStep = 0.0;                             // progress added per confirmed write frame
+    std::uint16_t anzColumn = 0;                           // numeric fields per data-file row
+    std::array<std::uint16_t, 7> colIdx{};                 // [0] temperature field, [1..6] channel fields
+    std::uint16_t floatCols = 0;                           // 1: fields 5 and 6 of a row are reals
 
-  friend bool operator==(const SensorProfile&, const SensorProfile&) = default;
+    friend bool operator==(const SensorProfile&, const SensorProfile&) = default;
 };
 
 // True for the nine codes that have a profile row.

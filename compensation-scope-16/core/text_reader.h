@@ -11,86 +11,86 @@
 namespace v16::detail {
 
 struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 // Buffered byte source over a FILE opened in binary mode (no line-end translation).
 class ByteSource {
- public:
-  explicit ByteSource(std::FILE* f) : f_(f) {}
+  public:
+    explicit ByteSource(std::FILE* f) : f_(f) {}
 
-  // Next byte, or -1 at the end of the file or on an error.
-  int Get() {
-    if (pos_ == len_) {
-      if (eof_) return -1;
-      len_ = std::fread(buf_, 1, sizeof buf_, f_);
-      pos_ = 0;
-      if (len_ == 0) {
-        eof_ = true;
-        return -1;
-      }
+    // Next byte, or -1 at the end of the file or on an error.
+    int Get() {
+        if (pos_ == len_) {
+            if (eof_) return -1;
+            len_ = std::fread(buf_, 1, sizeof buf_, f_);
+            pos_ = 0;
+            if (len_ == 0) {
+                eof_ = true;
+                return -1;
+            }
+        }
+        return static_cast<unsigned char>(buf_[pos_++]);
     }
-    return static_cast<unsigned char>(buf_[pos_++]);
-  }
-  bool Failed() const { return std::ferror(f_) != 0; }
+    bool Failed() const { return std::ferror(f_) != 0; }
 
-  // One line without its '\n'; only the first `keep` bytes are kept, the rest is read and
-  // dropped. False when the file had no more bytes at all.
-  bool ReadLine(std::string& line, std::size_t keep) {
-    line.clear();
-    int c = Get();
-    if (c < 0) return false;
-    while (c >= 0 && c != '\n') {
-      if (line.size() < keep) line.push_back(static_cast<char>(c));
-      c = Get();
+    // One line without its '\n'; only the first `keep` bytes are kept, the rest is read and
+    // dropped. False when the file had no more bytes at all.
+    bool ReadLine(std::string& line, std::size_t keep) {
+        line.clear();
+        int c = Get();
+        if (c < 0) return false;
+        while (c >= 0 && c != '\n') {
+            if (line.size() < keep) line.push_back(static_cast<char>(c));
+            c = Get();
+        }
+        return true;
     }
-    return true;
-  }
 
-  // Next white-space separated token: keeps at most `keep` bytes in `tok` and sets `whole`
-  // to false when the token was longer. False at the end of the file.
-  bool ReadToken(std::string& tok, std::size_t keep, bool& whole) {
-    tok.clear();
-    whole = true;
-    int c = Get();
-    while (c >= 0 && IsSpace(c)) c = Get();
-    if (c < 0) return false;
-    while (c >= 0 && !IsSpace(c)) {
-      if (tok.size() < keep) {
-        tok.push_back(static_cast<char>(c));
-      } else {
-        whole = false;
-      }
-      c = Get();
+    // Next white-space separated token: keeps at most `keep` bytes in `tok` and sets `whole`
+    // to false when the token was longer. False at the end of the file.
+    bool ReadToken(std::string& tok, std::size_t keep, bool& whole) {
+        tok.clear();
+        whole = true;
+        int c = Get();
+        while (c >= 0 && IsSpace(c))
+            c = Get();
+        if (c < 0) return false;
+        while (c >= 0 && !IsSpace(c)) {
+            if (tok.size() < keep) {
+                tok.push_back(static_cast<char>(c));
+            } else {
+                whole = false;
+            }
+            c = Get();
+        }
+        return true;
     }
-    return true;
-  }
 
- private:
-  static bool IsSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-  }
+  private:
+    static bool IsSpace(int c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
 
-  std::FILE* f_;
-  char buf_[1 << 16];
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool eof_ = false;
+    std::FILE* f_;
+    char buf_[1 << 16];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool eof_ = false;
 };
 
 inline bool ParseInt(std::string_view s, int& out) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return false;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && ptr == s.data() + s.size();
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || s.front() == '+') return false;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size();
 }
 
 inline bool ParseReal(std::string_view s, double& out) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return false;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out,
-                                         std::chars_format::general);
-  return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || s.front() == '+') return false;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
+    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 }  // namespace v16::detail

@@ -21,30 +21,30 @@ inline constexpr int kWriteEchoWords = 14;  // CheckEcho count after a write fra
 
 // One frame, as the arguments of FillTxBuf(order, start, address, count).
 struct UploadFrame {
-  std::uint16_t order = 0;    // EraseBlockOrder or WriteWordsOrder
-  std::uint16_t address = 0;  // sensor word address (erase: the block; write: the first word)
-  std::uint16_t count = 0;    // words carried (0 for an erase frame, 10 for a write frame)
-  std::uint16_t start = 0;    // index of the first word in dataCfSendBuf (0 for an erase frame)
-  int echoWords = 0;          // words the echo is compared over (CheckEcho's argument)
-  // The progress display after this frame is confirmed (write frames only; it starts at 0.0 and
-  // grows by progressStep per write frame). For an erase frame: unchanged, given as 0.0.
-  double progress = 0.0;
+    std::uint16_t order = 0;    // EraseBlockOrder or WriteWordsOrder
+    std::uint16_t address = 0;  // sensor word address (erase: the block; write: the first word)
+    std::uint16_t count = 0;    // words carried (0 for an erase frame, 10 for a write frame)
+    std::uint16_t start = 0;    // index of the first word in dataCfSendBuf (0 for an erase frame)
+    int echoWords = 0;          // words the echo is compared over (CheckEcho's argument)
+    // The progress display after this frame is confirmed (write frames only; it starts at 0.0 and
+    // grows by progressStep per write frame). For an erase frame: unchanged, given as 0.0.
+    double progress = 0.0;
 
-  friend bool operator==(const UploadFrame&, const UploadFrame&) = default;
+    friend bool operator==(const UploadFrame&, const UploadFrame&) = default;
 };
 
 struct UploadPlan {
-  std::vector<UploadFrame> frames;  // in sending order
-  // The staged factors: the first cfTableLen factors of channel k+1 at [k*cfTableLen ..], for
-  // all six channels (what lies beyond the profile's channels is staged but not sent).
-  std::array<std::uint16_t, kSendBufLen> dataCfSendBuf{};
-  int eraseFrames = 0;
-  int writeFrames = 0;
+    std::vector<UploadFrame> frames;  // in sending order
+    // The staged factors: the first cfTableLen factors of channel k+1 at [k*cfTableLen ..], for
+    // all six channels (what lies beyond the profile's channels is staged but not sent).
+    std::array<std::uint16_t, kSendBufLen> dataCfSendBuf{};
+    int eraseFrames = 0;
+    int writeFrames = 0;
 };
 
 struct UploadPlanResult {
-  std::optional<UploadPlan> plan;  // set when the upload may go ahead
-  std::string error;               // why not, otherwise
+    std::optional<UploadPlan> plan;  // set when the upload may go ahead
+    std::string error;               // why not, otherwise
 };
 
 // Text refused uploads report when no sensor type is in force (or its settings are stale).
@@ -60,11 +60,11 @@ UploadPlanResult BuildUploadPlan(const SensorProfile& profile, const CfTables& d
 // plan. Refused when the profile is not current or a value to be sent does not fit 16 bits
 // (the error then names the channel and the temperature index).
 struct UploadPreparation {
-  Curves curves{};
-  SetPointResult setPoint;
-  CfResult cf;
-  std::optional<RangeIssue> unsendable;
-  UploadPlanResult result;
+    Curves curves{};
+    SetPointResult setPoint;
+    CfResult cf;
+    std::optional<RangeIssue> unsendable;
+    UploadPlanResult result;
 };
 UploadPreparation PrepareUpload(const CoefFields& fields, std::uint16_t setPointField,
                                 const SensorProfile& profile, CfTables& dataCf);

@@ -16,8 +16,8 @@ inline constexpr int kAnalysisDegenerate = -4;    // x has fewer than order+1 di
 // mse: mean of the squared residuals, sum((y - fitted)^2) / n (may be null).
 // Returns kAnalysisNoError or one of the negative codes above; on failure the outputs are
 // left untouched.
-int PolyFit(const double* x, const double* y, int n, int order, double* fitted,
-            double* coefficients, double* mse);
+int PolyFit(const double* x, const double* y, int n, int order, double* fitted, double* coefficients,
+            double* mse);
 
 // Shifts the n elements of `in` by shiftBy places into `out`: out[i] = in[i - shiftBy].
 // A positive shift moves the elements towards higher indices, a negative one towards index 0;

@@ -18,11 +18,16 @@ namespace {
 
 size_t elementSize(int dataType) {
     switch (dataType) {
-    case VAL_CHAR: return sizeof(signed char);
-    case VAL_INTEGER: return sizeof(int);
-    case VAL_DOUBLE: return sizeof(double);
-    case VAL_UNSIGNED_SHORT_INTEGER: return sizeof(uint16_t);
-    default: return 0;
+        case VAL_CHAR:
+            return sizeof(signed char);
+        case VAL_INTEGER:
+            return sizeof(int);
+        case VAL_DOUBLE:
+            return sizeof(double);
+        case VAL_UNSIGNED_SHORT_INTEGER:
+            return sizeof(uint16_t);
+        default:
+            return 0;
     }
 }
 
@@ -39,10 +44,12 @@ bool fileOrder(int nElements, int nGroups, int arrayOrder, int fileLayout, std::
     order.reserve(static_cast<size_t>(nElements));
     if (fileLayout == VAL_GROUPS_AS_COLUMNS) {
         for (int e = 0; e < perGroup; ++e)
-            for (int g = 0; g < nGroups; ++g) order.push_back(index(g, e));
+            for (int g = 0; g < nGroups; ++g)
+                order.push_back(index(g, e));
     } else {
         for (int g = 0; g < nGroups; ++g)
-            for (int e = 0; e < perGroup; ++e) order.push_back(index(g, e));
+            for (int e = 0; e < perGroup; ++e)
+                order.push_back(index(g, e));
     }
     return true;
 }
@@ -50,19 +57,19 @@ bool fileOrder(int nElements, int nGroups, int arrayOrder, int fileLayout, std::
 std::string formatElement(const void* array, int dataType, int index) {
     char buf[64];
     switch (dataType) {
-    case VAL_CHAR:
-        return std::to_string(static_cast<const signed char*>(array)[index]);
-    case VAL_INTEGER:
-        return std::to_string(static_cast<const int*>(array)[index]);
-    case VAL_UNSIGNED_SHORT_INTEGER:
-        return std::to_string(static_cast<const uint16_t*>(array)[index]);
-    case VAL_DOUBLE: {
-        // The shortest text that reads back to the very same double.
-        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<const double*>(array)[index]);
-        return std::string(buf, res.ptr);
-    }
-    default:
-        return {};
+        case VAL_CHAR:
+            return std::to_string(static_cast<const signed char*>(array)[index]);
+        case VAL_INTEGER:
+            return std::to_string(static_cast<const int*>(array)[index]);
+        case VAL_UNSIGNED_SHORT_INTEGER:
+            return std::to_string(static_cast<const uint16_t*>(array)[index]);
+        case VAL_DOUBLE: {
+            // The shortest text that reads back to the very same double.
+            const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<const double*>(array)[index]);
+            return std::string(buf, res.ptr);
+        }
+        default:
+            return {};
     }
 }
 
@@ -83,30 +90,31 @@ bool storeToken(const std::string& token, void* array, int dataType, int index) 
     if (res.ec != std::errc() || res.ptr != begin + token.size()) {
         // A real with an integral value (such as "12.0" or "1e3") is still that integer.
         const double d = std::strtod(begin, &end);
-        if (end != begin + token.size() || !std::isfinite(d) || d != std::trunc(d) ||
-            std::fabs(d) > 9.0e15)
+        if (end != begin + token.size() || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
             return false;
         v = static_cast<long long>(d);
     }
     switch (dataType) {
-    case VAL_CHAR:
-        if (v < -128 || v > 255) return false;
-        static_cast<signed char*>(array)[index] = static_cast<signed char>(v);
-        return true;
-    case VAL_INTEGER:
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-        static_cast<int*>(array)[index] = static_cast<int>(v);
-        return true;
-    case VAL_UNSIGNED_SHORT_INTEGER:
-        if (v < 0 || v > 65535) return false;
-        static_cast<uint16_t*>(array)[index] = static_cast<uint16_t>(v);
-        return true;
-    default:
-        return false;
+        case VAL_CHAR:
+            if (v < -128 || v > 255) return false;
+            static_cast<signed char*>(array)[index] = static_cast<signed char>(v);
+            return true;
+        case VAL_INTEGER:
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+            static_cast<int*>(array)[index] = static_cast<int>(v);
+            return true;
+        case VAL_UNSIGNED_SHORT_INTEGER:
+            if (v < 0 || v > 65535) return false;
+            static_cast<uint16_t*>(array)[index] = static_cast<uint16_t>(v);
+            return true;
+        default:
+            return false;
     }
 }
 
-bool isSeparator(int c) { return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isSeparator(int c) {
+    return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
@@ -120,8 +128,8 @@ int ArrayToFile(const std::string& path, const void* array, int dataType, int nE
         return kFileBadArgument;
     if (fileType != VAL_BINARY && fileType != VAL_ASCII) return kFileBadArgument;
     if (fileAction != VAL_TRUNCATE && fileAction != VAL_APPEND) return kFileBadArgument;
-    if (fileType == VAL_ASCII && columnSeparation != VAL_CONST_WIDTH && columnSeparation != VAL_SEP_BY_COMMA &&
-        columnSeparation != VAL_SEP_BY_TAB)
+    if (fileType == VAL_ASCII && columnSeparation != VAL_CONST_WIDTH &&
+        columnSeparation != VAL_SEP_BY_COMMA && columnSeparation != VAL_SEP_BY_TAB)
         return kFileBadArgument;
 
     std::string out;
@@ -173,7 +181,8 @@ int FileToArray(const std::string& path, void* array, int dataType, int nElement
     if (fileType == VAL_BINARY) {
         std::vector<char> element(size);
         while (count < nElements && std::fread(element.data(), 1, size, f) == size) {
-            std::memcpy(static_cast<char*>(array) + static_cast<size_t>(order[count]) * size, element.data(), size);
+            std::memcpy(static_cast<char*>(array) + static_cast<size_t>(order[count]) * size, element.data(),
+                        size);
             ++count;
         }
     } else {

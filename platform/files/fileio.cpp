@@ -41,20 +41,20 @@ int OpenFile(const std::string& path, int mode, int action, int type) {
     int flags = 0;
     const char* stdioMode = nullptr;
     switch (mode) {
-    case VAL_READ_ONLY:
-        flags = O_RDONLY;
-        stdioMode = "rb";
-        break;
-    case VAL_WRITE_ONLY:
-        flags = O_WRONLY | O_CREAT;
-        stdioMode = (action == VAL_APPEND) ? "ab" : "wb";
-        break;
-    case VAL_READ_WRITE:
-        flags = O_RDWR | O_CREAT;
-        stdioMode = (action == VAL_APPEND) ? "a+b" : "r+b";
-        break;
-    default:
-        return kFileOpenError;
+        case VAL_READ_ONLY:
+            flags = O_RDONLY;
+            stdioMode = "rb";
+            break;
+        case VAL_WRITE_ONLY:
+            flags = O_WRONLY | O_CREAT;
+            stdioMode = (action == VAL_APPEND) ? "ab" : "wb";
+            break;
+        case VAL_READ_WRITE:
+            flags = O_RDWR | O_CREAT;
+            stdioMode = (action == VAL_APPEND) ? "a+b" : "r+b";
+            break;
+        default:
+            return kFileOpenError;
     }
     if (mode != VAL_READ_ONLY) {
         if (action == VAL_TRUNCATE) flags |= O_TRUNC;
@@ -64,7 +64,7 @@ int OpenFile(const std::string& path, int mode, int action, int type) {
 
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return kFileOpenError;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return kFileOpenError;
@@ -91,8 +91,8 @@ int ReadLine(int handle, char* buf, int maxChars) {
     if (f == nullptr || buf == nullptr || maxChars < 0) return kReadLineError;
 
     int copied = 0;
-    bool any = false;      // anything read for this line (a character or its line end)
-    bool pendingCr = false; // a '\r' seen but not yet known to be part of "\r\n"
+    bool any = false;        // anything read for this line (a character or its line end)
+    bool pendingCr = false;  // a '\r' seen but not yet known to be part of "\r\n"
     auto keep = [&](char c) {
         if (copied < maxChars) buf[copied++] = c;
     };

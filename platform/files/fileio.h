@@ -15,8 +15,8 @@ constexpr int VAL_READ_ONLY = 0;
 constexpr int VAL_WRITE_ONLY = 1;
 constexpr int VAL_READ_WRITE = 2;
 
-constexpr int VAL_TRUNCATE = 0;   // also ArrayToFile's "replace"
-constexpr int VAL_APPEND = 1;     // also ArrayToFile's "append"; creates a missing file
+constexpr int VAL_TRUNCATE = 0;  // also ArrayToFile's "replace"
+constexpr int VAL_APPEND = 1;    // also ArrayToFile's "append"; creates a missing file
 constexpr int VAL_OPEN_AS_IS = 2;
 
 constexpr int VAL_BINARY = 0;  // also the file type of ArrayToFile / FileToArray

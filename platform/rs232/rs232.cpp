@@ -67,7 +67,9 @@ int succeed(int result = 0) {
     return result;
 }
 
-bool validPort(int port) { return port >= 1 && port <= 255; }
+bool validPort(int port) {
+    return port >= 1 && port <= 255;
+}
 
 // The open port, or null with the matching error code in *code.
 ComPort* openPort(int port, int* code) {
@@ -90,7 +92,7 @@ std::string devicePath(int port, const char* deviceName) {
         candidate = (deviceName[0] == '/') ? std::string(deviceName) : JoinPath(GetProjectDir(), deviceName);
     } else {
         const std::string link = JoinPath(GetProjectDir(), "COM" + std::to_string(port));
-        struct stat st{};
+        struct stat st {};
         if (::lstat(link.c_str(), &st) == 0)
             candidate = link;
         else
@@ -373,6 +375,8 @@ int ComRdTerm(int port, char* buf, int n, int terminatorByte) {
     }
 }
 
-int ReturnRS232Err() { return g_lastError; }
+int ReturnRS232Err() {
+    return g_lastError;
+}
 
 }  // namespace plat

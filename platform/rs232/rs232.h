@@ -34,7 +34,7 @@ constexpr int kRs232InvalidParameter = -10;
 constexpr int kRs232Timeout = -99;
 
 constexpr double kDefaultComTimeout = 10.0;  // seconds, until SetComTime
-constexpr int kDefaultQueueSize = 512;        // used for a queue size below 1
+constexpr int kDefaultQueueSize = 512;       // used for a queue size below 1
 
 // Opens (or, when it is open, closes and reopens) COM port `port`. parity 0 none, 1 odd, 2 even,
 // 3 mark, 4 space; dataBits 5 to 8; stopBits 1 or 2. inQueueSize caps the bytes held in the input

@@ -37,7 +37,7 @@ struct Conversation {
     bool inCallback = false;
     bool activityDuringCallback = false;
     bool peerClosed = false;
-    bool stalled = false;  // the last data-ready left bytes unread without reading any
+    bool stalled = false;                  // the last data-ready left bytes unread without reading any
     unsigned long long bytesConsumed = 0;  // read or discarded by the program
 };
 
@@ -76,7 +76,8 @@ void scheduleDelivery(Conversation& c) {
     if (c.deliveryPosted) return;
     c.deliveryPosted = true;
     const unsigned handle = c.handle;
-    QMetaObject::invokeMethod(dispatcher(), [handle] { deliver(handle); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dispatcher(), [handle] { deliver(handle); }, Qt::QueuedConnection);
 }
 
 void onActivity(unsigned handle, bool closed) {
@@ -104,7 +105,8 @@ void endConversation(unsigned handle) {
 }
 
 void endAllConversations() {
-    while (!conversations().empty()) endConversation(conversations().begin()->first);
+    while (!conversations().empty())
+        endConversation(conversations().begin()->first);
 }
 
 void deliver(unsigned handle) {
@@ -116,7 +118,7 @@ void deliver(unsigned handle) {
         c->activityDuringCallback = true;
         return;
     }
-    pullInput(*c->socket);        // may mark peerClosed; deliveryPosted still suppresses a new post
+    pullInput(*c->socket);  // may mark peerClosed; deliveryPosted still suppresses a new post
     c->deliveryPosted = false;
 
     // Bytes the callback left alone last time are not offered again once the server has closed:
@@ -198,7 +200,8 @@ LookupResult resolve(const std::string& name, std::chrono::steady_clock::time_po
     }).detach();
 
     std::unique_lock<std::mutex> lock(lookup->mutex);
-    if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) return LookupResult::TimedOut;
+    if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; }))
+        return LookupResult::TimedOut;
     out = lookup->addresses;
     return out.empty() ? LookupResult::NotFound : LookupResult::Ok;
 }
@@ -227,9 +230,12 @@ int ConnectToTCPServer(unsigned* handle, unsigned port, const char* server, TcpC
         addresses.push_back(literal);
     } else {
         switch (resolve(server, deadline, addresses)) {
-        case LookupResult::Ok: break;
-        case LookupResult::NotFound: return kTcpUnableToEstablishConnection;
-        case LookupResult::TimedOut: return kTcpTimeOutError;
+            case LookupResult::Ok:
+                break;
+            case LookupResult::NotFound:
+                return kTcpUnableToEstablishConnection;
+            case LookupResult::TimedOut:
+                return kTcpTimeOutError;
         }
     }
 
@@ -287,7 +293,8 @@ int ClientTCPWrite(unsigned handle, const void* buf, int n, unsigned timeoutMs) 
         if (left <= 0) return kTcpTimeOutError;
         if (!s.waitForBytesWritten(left)) {
             if (s.state() != QAbstractSocket::ConnectedState) return kTcpConnectionClosed;
-            if (s.error() == QAbstractSocket::SocketTimeoutError || msLeft(deadline) <= 0) return kTcpTimeOutError;
+            if (s.error() == QAbstractSocket::SocketTimeoutError || msLeft(deadline) <= 0)
+                return kTcpTimeOutError;
             return kTcpWriteFailed;
         }
     }
@@ -309,7 +316,8 @@ int ClientTCPRead(unsigned handle, void* buf, int n, unsigned timeoutMs) {
             if (left <= 0) return kTcpTimeOutError;
             if (!s.waitForReadyRead(left) && s.bytesAvailable() == 0) {
                 if (s.state() != QAbstractSocket::ConnectedState) return kTcpConnectionClosed;
-                if (s.error() == QAbstractSocket::SocketTimeoutError || msLeft(deadline) <= 0) return kTcpTimeOutError;
+                if (s.error() == QAbstractSocket::SocketTimeoutError || msLeft(deadline) <= 0)
+                    return kTcpTimeOutError;
                 return kTcpReadFailed;
             }
         }
@@ -350,6 +358,8 @@ int ClientTCPDiscardInput(unsigned handle) {
     return static_cast<int>(std::min<long long>(dropped, INT_MAX));
 }
 
-int OpenTCPConversationCount() { return static_cast<int>(conversations().size()); }
+int OpenTCPConversationCount() {
+    return static_cast<int>(conversations().size());
+}
 
 }  // namespace plat

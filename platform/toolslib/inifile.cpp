@@ -30,13 +30,11 @@ struct IniSection {
     std::vector<IniItem> items;
     std::unordered_map<std::string, std::size_t> index;  // folded item name -> position
 
-    IniItem* find(const std::string& folded)
-    {
+    IniItem* find(const std::string& folded) {
         auto it = index.find(folded);
         return it == index.end() ? nullptr : &items[it->second];
     }
-    void put(std::string name, std::string folded, std::string text, bool quoted)
-    {
+    void put(std::string name, std::string folded, std::string text, bool quoted) {
         if (IniItem* item = find(folded)) {
             item->text = std::move(text);
             item->quoted = quoted;
@@ -47,18 +45,20 @@ struct IniSection {
     }
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 // Key under which a name is found: surrounding blanks removed, ASCII letters lowered.
-std::string fold(std::string_view name)
-{
+std::string fold(std::string_view name) {
     name = trimBlanks(name);
     std::string key(name);
     for (char& c : key)
@@ -73,38 +73,36 @@ struct IniObject {
     std::vector<IniSection> sections;
     std::unordered_map<std::string, std::size_t> index;  // folded section name -> position
 
-    IniSection* find(const std::string& folded)
-    {
+    IniSection* find(const std::string& folded) {
         auto it = index.find(folded);
         return it == index.end() ? nullptr : &sections[it->second];
     }
-    IniSection& section(std::string_view name)
-    {
+    IniSection& section(std::string_view name) {
         std::string folded = fold(name);
         if (IniSection* s = find(folded)) return *s;
         sections.push_back(IniSection{std::string(trimBlanks(name)), {}, {}});
         index.emplace(std::move(folded), sections.size() - 1);
         return sections.back();
     }
-    void reindex()
-    {
+    void reindex() {
         index.clear();
-        for (std::size_t i = 0; i < sections.size(); ++i) index.emplace(fold(sections[i].name), i);
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            index.emplace(fold(sections[i].name), i);
     }
 
     // Positions of the sections in write order.
     std::vector<std::size_t> sectionOrder() const { return order(sections); }
     std::vector<std::size_t> itemOrder(const IniSection& s) const { return order(s.items); }
 
-private:
+  private:
     template <typename T>
-    std::vector<std::size_t> order(const std::vector<T>& v) const
-    {
+    std::vector<std::size_t> order(const std::vector<T>& v) const {
         std::vector<std::size_t> pos(v.size());
         std::iota(pos.begin(), pos.end(), std::size_t{0});
         if (sorted)
-            std::stable_sort(pos.begin(), pos.end(),
-                             [&v](std::size_t a, std::size_t b) { return fold(v[a].name) < fold(v[b].name); });
+            std::stable_sort(pos.begin(), pos.end(), [&v](std::size_t a, std::size_t b) {
+                return fold(v[a].name) < fold(v[b].name);
+            });
         return pos;
     }
 };
@@ -113,34 +111,42 @@ namespace {
 
 // ---- escaping ---------------------------------------------------------------
 
-std::string escape(std::string_view value)
-{
+std::string escape(std::string_view value) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(value.size() + value.size() / 8 + 2);
     for (char ch : value) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                out += "\\x";
-                out += hex[c >> 4];
-                out += hex[c & 0x0f];
-            } else {
-                out += ch;
-            }
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\x";
+                    out += hex[c >> 4];
+                    out += hex[c & 0x0f];
+                } else {
+                    out += ch;
+                }
         }
     }
     return out;
 }
 
-int hexDigit(char c)
-{
+int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -150,8 +156,7 @@ int hexDigit(char c)
 // A backslash before n, r, t gives LF, CR, tab; before x and two hex digits the
 // byte of that code; before anything else that character (so "\x" without two
 // hex digits gives "x"). A lone backslash at the very end is kept.
-std::string unescape(std::string_view text)
-{
+std::string unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -166,18 +171,25 @@ std::string unescape(std::string_view text)
         }
         const char d = text[++i];
         switch (d) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'x':
-            if (i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-                out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-                i += 2;
-            } else {
-                out += 'x';
-            }
-            break;
-        default: out += d;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'x':
+                if (i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+                    out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+                    i += 2;
+                } else {
+                    out += 'x';
+                }
+                break;
+            default:
+                out += d;
         }
     }
     return out;
@@ -185,24 +197,22 @@ std::string unescape(std::string_view text)
 
 // ---- names --------------------------------------------------------------------
 
-bool validSectionName(std::string_view name)
-{
+bool validSectionName(std::string_view name) {
     name = trimBlanks(name);
     return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-bool validItemName(std::string_view name)
-{
+bool validItemName(std::string_view name) {
     name = trimBlanks(name);
     return !name.empty() && name.find_first_of(std::string_view("\r\n\0=", 4)) == std::string_view::npos &&
            name.front() != ';' && name.front() != '[';
 }
 
 // "base Line<digits>" (letter case ignored): the base and the number.
-bool splitLineName(std::string_view name, std::string_view& base, unsigned long& number)
-{
+bool splitLineName(std::string_view name, std::string_view& base, unsigned long& number) {
     std::size_t digits = 0;
-    while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9')
+    while (digits < name.size() && name[name.size() - 1 - digits] >= '0' &&
+           name[name.size() - 1 - digits] <= '9')
         ++digits;
     if (digits == 0 || digits > 9) return false;
     static constexpr std::string_view suffix = " line";
@@ -216,20 +226,21 @@ bool splitLineName(std::string_view name, std::string_view& base, unsigned long&
     base = trimBlanks(name.substr(0, name.size() - digits - suffix.size()));
     if (base.empty()) return false;
     number = 0;
-    for (char c : name.substr(name.size() - digits)) number = number * 10 + static_cast<unsigned long>(c - '0');
+    for (char c : name.substr(name.size() - digits))
+        number = number * 10 + static_cast<unsigned long>(c - '0');
     return true;
 }
 
 // ---- reading ------------------------------------------------------------------
 
 class Parser {
-public:
+  public:
     explicit Parser(IniObject& into) : obj_(into) {}
 
-    void line(std::string_view text)
-    {
+    void line(std::string_view text) {
         std::size_t p = 0;
-        while (p < text.size() && isBlank(text[p])) ++p;
+        while (p < text.size() && isBlank(text[p]))
+            ++p;
         text.remove_prefix(p);
         if (text.empty() || text.front() == ';') return;
         if (text.front() == '[') {
@@ -251,9 +262,8 @@ public:
 
     void finish() { flushRun(); }
 
-private:
-    void sectionLine(std::string_view text)
-    {
+  private:
+    void sectionLine(std::string_view text) {
         flushRun();
         // A header that can't be read leaves the items under it without a
         // section: they are skipped rather than mixed into the previous one.
@@ -266,8 +276,7 @@ private:
         section_ = &obj_.section(name);
     }
 
-    void item(std::string_view name, std::string_view value, bool quoted)
-    {
+    void item(std::string_view name, std::string_view value, bool quoted) {
         std::string_view base;
         unsigned long number = 0;
         if (splitLineName(name, base, number)) {
@@ -292,8 +301,7 @@ private:
         section_->put(std::string(name), fold(name), std::string(value), quoted);
     }
 
-    void flushRun()
-    {
+    void flushRun() {
         if (!run_) return;
         run_ = false;
         section_->put(std::move(runName_), std::move(runFolded_), std::move(runText_), runQuoted_);
@@ -313,8 +321,7 @@ private:
 // Feeds the file's lines to the parser. Lines end at LF; a CR before the LF
 // (and any further CRs at the end) is dropped. Lines longer than
 // kIniMaxLineLength are skipped as a whole. A UTF-8 byte-order mark is skipped.
-int parseFile(std::FILE* f, Parser& parser)
-{
+int parseFile(std::FILE* f, Parser& parser) {
     std::vector<char> block(65536);
     std::string line;
     bool overlong = false;
@@ -322,7 +329,8 @@ int parseFile(std::FILE* f, Parser& parser)
     auto endLine = [&] {
         if (!overlong) {
             std::string_view v(line);
-            while (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+            while (!v.empty() && v.back() == '\r')
+                v.remove_suffix(1);
             if (first && v.substr(0, 3) == "\xEF\xBB\xBF") v.remove_prefix(3);
             parser.line(v);
         }
@@ -335,7 +343,8 @@ int parseFile(std::FILE* f, Parser& parser)
         for (std::size_t i = 0; i < n;) {
             const char* start = block.data() + i;
             const void* nl = std::memchr(start, '\n', n - i);
-            const std::size_t len = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : n - i;
+            const std::size_t len =
+                nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : n - i;
             if (!overlong) {
                 if (line.size() + len > kIniMaxLineLength + 1) {  // +1: room for a CR before the LF
                     overlong = true;
@@ -362,8 +371,7 @@ int parseFile(std::FILE* f, Parser& parser)
 
 // ---- writing --------------------------------------------------------------------
 
-void appendItem(std::string& out, const IniItem& item)
-{
+void appendItem(std::string& out, const IniItem& item) {
     const char* q = item.quoted ? "\"" : "";
     if (item.text.size() <= kIniMaxValueLineLength) {
         out += item.name;
@@ -389,22 +397,21 @@ void appendItem(std::string& out, const IniItem& item)
     }
 }
 
-std::string formatText(const IniObject& obj)
-{
+std::string formatText(const IniObject& obj) {
     std::string out;
     for (std::size_t s : obj.sectionOrder()) {
         const IniSection& section = obj.sections[s];
         out += '[';
         out += section.name;
         out += "]\r\n";
-        for (std::size_t i : obj.itemOrder(section)) appendItem(out, section.items[i]);
+        for (std::size_t i : obj.itemOrder(section))
+            appendItem(out, section.items[i]);
         out += "\r\n";
     }
     return out;
 }
 
-bool writeAll(int fd, const std::string& text)
-{
+bool writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -418,8 +425,7 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-int writeFile(const IniObject& obj, std::string_view pathText)
-{
+int writeFile(const IniObject& obj, std::string_view pathText) {
     namespace fs = std::filesystem;
     const std::string text = formatText(obj);
 
@@ -478,8 +484,7 @@ int writeFile(const IniObject& obj, std::string_view pathText)
 }
 
 template <typename F>
-int guarded(F&& f)
-{
+int guarded(F&& f) {
     try {
         return f();
     } catch (const std::bad_alloc&) {
@@ -489,14 +494,12 @@ int guarded(F&& f)
     }
 }
 
-const IniItem* findItem(IniText ini, std::string_view section, std::string_view item)
-{
+const IniItem* findItem(IniText ini, std::string_view section, std::string_view item) {
     IniSection* s = ini->find(fold(section));
     return s ? s->find(fold(item)) : nullptr;
 }
 
-int putValue(IniText ini, std::string_view section, std::string_view item, std::string text, bool quoted)
-{
+int putValue(IniText ini, std::string_view section, std::string_view item, std::string text, bool quoted) {
     if (!ini || !validSectionName(section) || !validItemName(item)) return IniErr_InvalidArgument;
     IniSection& s = ini->section(section);
     const std::string_view name = trimBlanks(item);
@@ -506,34 +509,44 @@ int putValue(IniText ini, std::string_view section, std::string_view item, std::
 
 }  // namespace
 
-const char* Ini_ErrorText(int result)
-{
+const char* Ini_ErrorText(int result) {
     switch (result) {
-    case IniErr_None: return "No error.";
-    case IniErr_InvalidArgument: return "Invalid argument.";
-    case IniErr_OutOfMemory: return "Out of memory.";
-    case IniErr_CannotOpenFile: return "The file cannot be opened.";
-    case IniErr_ReadFailed: return "The file cannot be read.";
-    case IniErr_TargetNotWritable: return "The file cannot be written.";
-    case IniErr_CannotCreateTempFile: return "No temporary file can be created in the file's directory.";
-    case IniErr_NoFreeTempName: return "No free temporary file name in the file's directory.";
-    case IniErr_WriteFailed: return "Writing the file failed (disk full?).";
-    case IniErr_CannotReplaceTarget: return "The file cannot be replaced.";
-    default: return result >= 0 ? "No error." : "Unknown error.";
+        case IniErr_None:
+            return "No error.";
+        case IniErr_InvalidArgument:
+            return "Invalid argument.";
+        case IniErr_OutOfMemory:
+            return "Out of memory.";
+        case IniErr_CannotOpenFile:
+            return "The file cannot be opened.";
+        case IniErr_ReadFailed:
+            return "The file cannot be read.";
+        case IniErr_TargetNotWritable:
+            return "The file cannot be written.";
+        case IniErr_CannotCreateTempFile:
+            return "No temporary file can be created in the file's directory.";
+        case IniErr_NoFreeTempName:
+            return "No free temporary file name in the file's directory.";
+        case IniErr_WriteFailed:
+            return "Writing the file failed (disk full?).";
+        case IniErr_CannotReplaceTarget:
+            return "The file cannot be replaced.";
+        default:
+            return result >= 0 ? "No error." : "Unknown error.";
     }
 }
 
-IniText Ini_New(int automaticSorting)
-{
+IniText Ini_New(int automaticSorting) {
     IniText ini = new (std::nothrow) IniObject;
     if (ini) ini->sorted = automaticSorting != 0;
     return ini;
 }
 
-void Ini_Dispose(IniText ini) { delete ini; }
+void Ini_Dispose(IniText ini) {
+    delete ini;
+}
 
-int Ini_ReadFromFile(IniText ini, std::string_view path)
-{
+int Ini_ReadFromFile(IniText ini, std::string_view path) {
     if (!ini || path.empty()) return IniErr_InvalidArgument;
     return guarded([&] {
         const std::string p(path);
@@ -567,24 +580,20 @@ int Ini_ReadFromFile(IniText ini, std::string_view path)
     });
 }
 
-int Ini_WriteToFile(IniText ini, std::string_view path)
-{
+int Ini_WriteToFile(IniText ini, std::string_view path) {
     if (!ini || path.empty()) return IniErr_InvalidArgument;
     return guarded([&] { return writeFile(*ini, path); });
 }
 
-int Ini_PutString(IniText ini, std::string_view section, std::string_view item, std::string_view value)
-{
+int Ini_PutString(IniText ini, std::string_view section, std::string_view item, std::string_view value) {
     return guarded([&] { return putValue(ini, section, item, escape(value), true); });
 }
 
-int Ini_PutInt(IniText ini, std::string_view section, std::string_view item, long value)
-{
+int Ini_PutInt(IniText ini, std::string_view section, std::string_view item, long value) {
     return guarded([&] { return putValue(ini, section, item, std::to_string(value), false); });
 }
 
-int Ini_GetStringCopy(IniText ini, std::string_view section, std::string_view item, std::string& value)
-{
+int Ini_GetStringCopy(IniText ini, std::string_view section, std::string_view item, std::string& value) {
     if (!ini) return IniErr_InvalidArgument;
     return guarded([&] {
         const IniItem* it = findItem(ini, section, item);
@@ -595,8 +604,7 @@ int Ini_GetStringCopy(IniText ini, std::string_view section, std::string_view it
 }
 
 int Ini_GetStringIntoBuffer(IniText ini, std::string_view section, std::string_view item, char* buffer,
-                            std::size_t bufferSize)
-{
+                            std::size_t bufferSize) {
     if (!ini || !buffer || bufferSize < 1) return IniErr_InvalidArgument;
     std::string value;
     const int found = Ini_GetStringCopy(ini, section, item, value);
@@ -607,13 +615,12 @@ int Ini_GetStringIntoBuffer(IniText ini, std::string_view section, std::string_v
     return 1;
 }
 
-int Ini_GetStringIntoBuffer(IniText ini, std::string_view section, std::string_view item, std::span<char> buffer)
-{
+int Ini_GetStringIntoBuffer(IniText ini, std::string_view section, std::string_view item,
+                            std::span<char> buffer) {
     return Ini_GetStringIntoBuffer(ini, section, item, buffer.data(), buffer.size());
 }
 
-int Ini_GetInt(IniText ini, std::string_view section, std::string_view item, int* value)
-{
+int Ini_GetInt(IniText ini, std::string_view section, std::string_view item, int* value) {
     if (!ini || !value) return IniErr_InvalidArgument;
     return guarded([&] {
         const IniItem* it = findItem(ini, section, item);
@@ -638,35 +645,31 @@ int Ini_GetInt(IniText ini, std::string_view section, std::string_view item, int
     });
 }
 
-int Ini_SectionExists(IniText ini, std::string_view section)
-{
+int Ini_SectionExists(IniText ini, std::string_view section) {
     if (!ini) return IniErr_InvalidArgument;
     return guarded([&] { return ini->find(fold(section)) ? 1 : 0; });
 }
 
-int Ini_ItemExists(IniText ini, std::string_view section, std::string_view item)
-{
+int Ini_ItemExists(IniText ini, std::string_view section, std::string_view item) {
     if (!ini) return IniErr_InvalidArgument;
     return guarded([&] { return findItem(ini, section, item) ? 1 : 0; });
 }
 
-int Ini_NumberOfSections(IniText ini)
-{
+int Ini_NumberOfSections(IniText ini) {
     if (!ini) return IniErr_InvalidArgument;
     return static_cast<int>(ini->sections.size());
 }
 
-int Ini_NthSectionName(IniText ini, int index, std::string& name)
-{
-    if (!ini || index < 1 || static_cast<std::size_t>(index) > ini->sections.size()) return IniErr_InvalidArgument;
+int Ini_NthSectionName(IniText ini, int index, std::string& name) {
+    if (!ini || index < 1 || static_cast<std::size_t>(index) > ini->sections.size())
+        return IniErr_InvalidArgument;
     return guarded([&] {
         name = ini->sections[ini->sectionOrder()[static_cast<std::size_t>(index - 1)]].name;
         return 0;
     });
 }
 
-int Ini_NumberOfItems(IniText ini, std::string_view section)
-{
+int Ini_NumberOfItems(IniText ini, std::string_view section) {
     if (!ini) return IniErr_InvalidArgument;
     return guarded([&] {
         const IniSection* s = ini->find(fold(section));
@@ -674,8 +677,7 @@ int Ini_NumberOfItems(IniText ini, std::string_view section)
     });
 }
 
-int Ini_NthItemName(IniText ini, std::string_view section, int index, std::string& name)
-{
+int Ini_NthItemName(IniText ini, std::string_view section, int index, std::string& name) {
     if (!ini) return IniErr_InvalidArgument;
     return guarded([&] {
         const IniSection* s = ini->find(fold(section));
@@ -686,8 +688,7 @@ int Ini_NthItemName(IniText ini, std::string_view section, int index, std::strin
     });
 }
 
-int Ini_RemoveSection(IniText ini, std::string_view section)
-{
+int Ini_RemoveSection(IniText ini, std::string_view section) {
     if (!ini) return IniErr_InvalidArgument;
     return guarded([&] {
         const auto it = ini->index.find(fold(section));
@@ -698,8 +699,7 @@ int Ini_RemoveSection(IniText ini, std::string_view section)
     });
 }
 
-int Ini_RemoveItem(IniText ini, std::string_view section, std::string_view item)
-{
+int Ini_RemoveItem(IniText ini, std::string_view section, std::string_view item) {
     if (!ini) return IniErr_InvalidArgument;
     return guarded([&] {
         IniSection* s = ini->find(fold(section));
@@ -708,7 +708,8 @@ int Ini_RemoveItem(IniText ini, std::string_view section, std::string_view item)
         if (it == s->index.end()) return 0;
         s->items.erase(s->items.begin() + static_cast<std::ptrdiff_t>(it->second));
         s->index.clear();
-        for (std::size_t i = 0; i < s->items.size(); ++i) s->index.emplace(fold(s->items[i].name), i);
+        for (std::size_t i = 0; i < s->items.size(); ++i)
+            s->index.emplace(fold(s->items[i].name), i);
         return 1;
     });
 }

@@ -37,15 +37,15 @@ using IniText = IniObject*;
 
 enum IniError : int {
     IniErr_None = 0,
-    IniErr_InvalidArgument = -1,     // null handle or buffer, bad size, name that can't be written
+    IniErr_InvalidArgument = -1,  // null handle or buffer, bad size, name that can't be written
     IniErr_OutOfMemory = -2,
-    IniErr_CannotOpenFile = -3,      // file missing, not a regular file or not readable
-    IniErr_ReadFailed = -4,          // I/O error while reading; the object is left unchanged
-    IniErr_TargetNotWritable = -5,   // target can't be opened for update / created
-    IniErr_CannotCreateTempFile = -6,// the target's directory refuses the temporary file
-    IniErr_NoFreeTempName = -7,      // ini$$0.TMP .. ini$$999.TMP all exist
-    IniErr_WriteFailed = -8,         // writing the temporary file failed (disk full, ...)
-    IniErr_CannotReplaceTarget = -9, // renaming the temporary file onto the target failed
+    IniErr_CannotOpenFile = -3,        // file missing, not a regular file or not readable
+    IniErr_ReadFailed = -4,            // I/O error while reading; the object is left unchanged
+    IniErr_TargetNotWritable = -5,     // target can't be opened for update / created
+    IniErr_CannotCreateTempFile = -6,  // the target's directory refuses the temporary file
+    IniErr_NoFreeTempName = -7,        // ini$$0.TMP .. ini$$999.TMP all exist
+    IniErr_WriteFailed = -8,           // writing the temporary file failed (disk full, ...)
+    IniErr_CannotReplaceTarget = -9,   // renaming the temporary file onto the target failed
 };
 
 // Longest line Ini_ReadFromFile takes; a longer line is skipped as a whole.
@@ -81,7 +81,8 @@ int Ini_PutInt(IniText ini, std::string_view section, std::string_view item, lon
 // it stands. The buffer receives at most bufferSize - 1 bytes and a NUL.
 int Ini_GetStringIntoBuffer(IniText ini, std::string_view section, std::string_view item, char* buffer,
                             std::size_t bufferSize);
-int Ini_GetStringIntoBuffer(IniText ini, std::string_view section, std::string_view item, std::span<char> buffer);
+int Ini_GetStringIntoBuffer(IniText ini, std::string_view section, std::string_view item,
+                            std::span<char> buffer);
 int Ini_GetStringCopy(IniText ini, std::string_view section, std::string_view item, std::string& value);
 // A blank value, a quoted value, one that is not entirely a decimal number
 // (optional sign, digits) or one outside the range of int counts as missing.

@@ -2,11 +2,11 @@
 
 #include <sodium.h>
 
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstring>
 
 namespace plat {
 
@@ -35,13 +35,16 @@ int ReadHash(const std::string& path, char (&hash)[crypto_pwhash_STRBYTES]) {
     }
     ::close(fd);
     std::size_t len = 0;
-    while (len < got && buf[len] != '\n' && buf[len] != '\r' && buf[len] != '\0') ++len;
+    while (len < got && buf[len] != '\n' && buf[len] != '\r' && buf[len] != '\0')
+        ++len;
     if (len == 0 || len >= sizeof hash) return PwFile_Damaged;
     std::memcpy(hash, buf, len);
     return PwFile_Ok;
 }
 
-bool ValidPassword(std::string_view pw) { return !pw.empty() && pw.size() <= kPasswordMaxLength; }
+bool ValidPassword(std::string_view pw) {
+    return !pw.empty() && pw.size() <= kPasswordMaxLength;
+}
 
 }  // namespace
 

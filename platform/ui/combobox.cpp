@@ -80,9 +80,10 @@ int Combo_SetComboAttribute(int panel, int control, int attribute, int value) {
     if (!c) return err;
     if (attribute == COMBO_ATTR_FRAME_COLOR) {
         c->comboFrameColor = value & 0xFFFFFF;
-        c->widget->setStyleSheet(QString("QComboBox { border: 1px solid #%1; border-radius: 2px; padding: 1px 4px; "
-                                         "background: white; }")
-                                     .arg(c->comboFrameColor, 6, 16, QChar('0')));
+        c->widget->setStyleSheet(
+            QString("QComboBox { border: 1px solid #%1; border-radius: 2px; padding: 1px 4px; "
+                    "background: white; }")
+                .arg(c->comboFrameColor, 6, 16, QChar('0')));
         return 0;
     }
     if (attribute == COMBO_ATTR_VISIBLE) {
@@ -97,9 +98,12 @@ int Combo_GetComboAttribute(int panel, int control, int attribute, int* value) {
     int err;
     Control* c = ComboCtrl(panel, control, err);
     if (!c) return err;
-    if (attribute == COMBO_ATTR_FRAME_COLOR) *value = c->comboFrameColor;
-    else if (attribute == COMBO_ATTR_VISIBLE) *value = c->visible;
-    else return UIE_WRONG_KIND;
+    if (attribute == COMBO_ATTR_FRAME_COLOR)
+        *value = c->comboFrameColor;
+    else if (attribute == COMBO_ATTR_VISIBLE)
+        *value = c->visible;
+    else
+        return UIE_WRONG_KIND;
     return 0;
 }
 

@@ -13,8 +13,8 @@ int Combo_DiscardComboBox(int panel, int control);
 int Combo_SetComboAttribute(int panel, int control, int attribute, int value);
 int Combo_GetComboAttribute(int panel, int control, int attribute, int* value);
 int Combo_InsertComboItem(int panel, int control, int index, const std::string& text);  // index -1 appends
-int Combo_DeleteComboItem(int panel, int control, int index, int count);                // count -1: to the end
-int Combo_GetIndex(int panel, int control, const std::string& text, int* index);         // -1 when absent
+int Combo_DeleteComboItem(int panel, int control, int index, int count);          // count -1: to the end
+int Combo_GetIndex(int panel, int control, const std::string& text, int* index);  // -1 when absent
 int Combo_GetNumItems(int panel, int control, int* count);
 int Combo_GetItemText(int panel, int control, int index, std::string& text);
 

@@ -1,4 +1,5 @@
 // Control values, attributes, list items and graphs.
+#include <qcustomplot.h>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -12,14 +13,15 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <qcustomplot.h>
 
 #include "platform/ui/ui_internal.h"
 
 namespace plat::detail {
 
 namespace {
-QColor ToQColor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+QColor ToQColor(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
 
 QLineEdit* LineEditOf(const Control* c) {
     if (c->kind != Kind::String) return nullptr;
@@ -58,8 +60,11 @@ void SetNumeric(Control* c, double v) {
         case Kind::Button:
         case Kind::Tab:
         case Kind::Graph:
-        case Kind::Decoration: break;
-        default: SetText(c, QString::number(v, 'g', 15).toStdString()); break;
+        case Kind::Decoration:
+            break;
+        default:
+            SetText(c, QString::number(v, 'g', 15).toStdString());
+            break;
     }
 }
 
@@ -68,7 +73,8 @@ double GetNumeric(const Control* c) {
     if (auto* s = qobject_cast<QSpinBox*>(c->widget.data())) return s->value();
     if (c->kind == Kind::Ring) {
         int i = static_cast<QComboBox*>(c->widget.data())->currentIndex();
-        return (i >= 0 && i < static_cast<int>(c->items.size())) ? c->items[static_cast<std::size_t>(i)].value : 0;
+        return (i >= 0 && i < static_cast<int>(c->items.size())) ? c->items[static_cast<std::size_t>(i)].value
+                                                                 : 0;
     }
     return std::atof(GetText(c).c_str());
 }
@@ -99,7 +105,8 @@ std::string GetText(const Control* c) {
         return e->text().toStdString();
     }
     if (c->kind == Kind::TextMsg) return static_cast<QLabel*>(c->widget.data())->text().toStdString();
-    if (c->kind == Kind::TextBox) return static_cast<QPlainTextEdit*>(c->widget.data())->toPlainText().toStdString();
+    if (c->kind == Kind::TextBox)
+        return static_cast<QPlainTextEdit*>(c->widget.data())->toPlainText().toStdString();
     if (c->kind == Kind::Ring) {
         auto* r = static_cast<QComboBox*>(c->widget.data());
         return r->currentText().toStdString();
@@ -112,9 +119,10 @@ void ApplyButtonColor(Control* c) {
     if (c->buttonColor < 0) return;
     const QColor col = ToQColor(c->buttonColor);
     const QColor text = col.lightness() < 110 ? Qt::white : Qt::black;
-    c->widget->setStyleSheet(QString("QPushButton { background-color: %1; color: %2; border: 1px solid #7a8590; "
-                                     "border-radius: 3px; padding: 2px; }")
-                                 .arg(col.name(), text.name()));
+    c->widget->setStyleSheet(
+        QString("QPushButton { background-color: %1; color: %2; border: 1px solid #7a8590; "
+                "border-radius: 3px; padding: 2px; }")
+            .arg(col.name(), text.name()));
 }
 
 void ApplyVisibility(Control* c) {
@@ -147,7 +155,8 @@ void RefreshGraph(Control* c) {
                 bool ok = false;
                 QCPRange r = a == 0 ? g->graph(i)->getKeyRange(ok) : g->graph(i)->getValueRange(ok);
                 if (ok) {
-                    range = found ? QCPRange(std::min(range.lower, r.lower), std::max(range.upper, r.upper)) : r;
+                    range =
+                        found ? QCPRange(std::min(range.lower, r.lower), std::max(range.upper, r.upper)) : r;
                     found = true;
                 }
             }
@@ -184,7 +193,8 @@ Control* Ctrl(int panel, int control, int& err) {
     if (!c) return err_
 
 bool IsValueKind(const Control* c) {
-    return c->kind != Kind::Tab && c->kind != Kind::Graph && c->kind != Kind::Decoration && c->kind != Kind::Table;
+    return c->kind != Kind::Tab && c->kind != Kind::Graph && c->kind != Kind::Decoration &&
+           c->kind != Kind::Table;
 }
 bool IsTextKind(const Control* c) {
     return c->kind == Kind::String || c->kind == Kind::TextMsg || c->kind == Kind::TextBox;
@@ -201,7 +211,9 @@ int SetCtrlVal(int panel, int control, double value) {
     }
     return 0;
 }
-int SetCtrlVal(int panel, int control, int value) { return SetCtrlVal(panel, control, static_cast<double>(value)); }
+int SetCtrlVal(int panel, int control, int value) {
+    return SetCtrlVal(panel, control, static_cast<double>(value));
+}
 int SetCtrlVal(int panel, int control, unsigned value) {
     return SetCtrlVal(panel, control, static_cast<double>(value));
 }
@@ -285,27 +297,34 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         case ATTR_TEXT_COLOR: {
             c->textColor = value & 0xFFFFFF;
             QPalette pal = c->widget->palette();
-            pal.setColor(QPalette::WindowText, QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
+            pal.setColor(QPalette::WindowText,
+                         QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
             pal.setColor(QPalette::Text, QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
             c->widget->setPalette(pal);
             return 0;
         }
         case ATTR_MAX_ENTRY_LENGTH:
-            if (QLineEdit* e = c->kind == Kind::String ? c->widget->findChild<QLineEdit*>() : nullptr) e->setMaxLength(value);
+            if (QLineEdit* e = c->kind == Kind::String ? c->widget->findChild<QLineEdit*>() : nullptr)
+                e->setMaxLength(value);
             if (auto* e = qobject_cast<QLineEdit*>(c->widget.data())) e->setMaxLength(value);
             c->maxLength = value;
             return 0;
-        case ATTR_POINTS_PER_SCREEN: return 0;
-        default: return SetCtrlAttribute(panel, control, attribute, static_cast<double>(value));
+        case ATTR_POINTS_PER_SCREEN:
+            return 0;
+        default:
+            return SetCtrlAttribute(panel, control, attribute, static_cast<double>(value));
     }
 }
 
 int SetCtrlAttribute(int panel, int control, int attribute, double value) {
     CTRL_OR_RETURN(c, panel, control);
     if (c->kind != Kind::Numeric) return UIE_WRONG_KIND;
-    if (attribute == ATTR_MIN_VALUE) c->minValue = value;
-    else if (attribute == ATTR_MAX_VALUE) c->maxValue = value;
-    else return UIE_WRONG_KIND;
+    if (attribute == ATTR_MIN_VALUE)
+        c->minValue = value;
+    else if (attribute == ATTR_MAX_VALUE)
+        c->maxValue = value;
+    else
+        return UIE_WRONG_KIND;
     if (c->numType == NumType::Double) SetNumeric(c, c->exact);
     if (auto* s = qobject_cast<QSpinBox*>(c->widget.data()))
         s->setRange(static_cast<int>(c->minValue), static_cast<int>(c->maxValue));
@@ -316,7 +335,8 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
     CTRL_OR_RETURN(c, panel, control);
     if (attribute != ATTR_LABEL_TEXT) return UIE_WRONG_KIND;
     c->label = value;
-    if (c->kind == Kind::Button) static_cast<QPushButton*>(c->widget.data())->setText(QString::fromStdString(value));
+    if (c->kind == Kind::Button)
+        static_cast<QPushButton*>(c->widget.data())->setText(QString::fromStdString(value));
     if (c->labelWidget) c->labelWidget->setText(QString::fromStdString(value));
     return 0;
 }
@@ -324,20 +344,34 @@ int SetCtrlAttribute(int panel, int control, int attribute, const std::string& v
 int GetCtrlAttribute(int panel, int control, int attribute, int& value) {
     CTRL_OR_RETURN(c, panel, control);
     switch (attribute) {
-        case ATTR_DIMMED: value = c->dimmed; return 0;
-        case ATTR_VISIBLE: value = c->visible; return 0;
-        case ATTR_CMD_BUTTON_COLOR: value = c->buttonColor < 0 ? 0xE0E0E0 : c->buttonColor; return 0;
-        case ATTR_TEXT_COLOR: value = c->textColor; return 0;
-        case ATTR_MAX_ENTRY_LENGTH: value = c->maxLength; return 0;
-        default: return UIE_WRONG_KIND;
+        case ATTR_DIMMED:
+            value = c->dimmed;
+            return 0;
+        case ATTR_VISIBLE:
+            value = c->visible;
+            return 0;
+        case ATTR_CMD_BUTTON_COLOR:
+            value = c->buttonColor < 0 ? 0xE0E0E0 : c->buttonColor;
+            return 0;
+        case ATTR_TEXT_COLOR:
+            value = c->textColor;
+            return 0;
+        case ATTR_MAX_ENTRY_LENGTH:
+            value = c->maxLength;
+            return 0;
+        default:
+            return UIE_WRONG_KIND;
     }
 }
 
 int GetCtrlAttribute(int panel, int control, int attribute, double& value) {
     CTRL_OR_RETURN(c, panel, control);
-    if (attribute == ATTR_MIN_VALUE) value = c->minValue;
-    else if (attribute == ATTR_MAX_VALUE) value = c->maxValue;
-    else return UIE_WRONG_KIND;
+    if (attribute == ATTR_MIN_VALUE)
+        value = c->minValue;
+    else if (attribute == ATTR_MAX_VALUE)
+        value = c->maxValue;
+    else
+        return UIE_WRONG_KIND;
     return 0;
 }
 
@@ -351,7 +385,8 @@ int GetCtrlAttribute(int panel, int control, int attribute, std::string& value) 
 // ---- rings and lists ----
 namespace {
 QComboBox* ListWidget(Control* c) {
-    if (c->kind == Kind::Ring || (c->kind == Kind::String && c->combo)) return qobject_cast<QComboBox*>(c->widget.data());
+    if (c->kind == Kind::Ring || (c->kind == Kind::String && c->combo))
+        return qobject_cast<QComboBox*>(c->widget.data());
     return nullptr;
 }
 }  // namespace
@@ -387,7 +422,8 @@ int DeleteListItem(int panel, int control, int index, int count) {
     const QSignalBlocker block(w);
     const QString keep = c->kind == Kind::String ? w->lineEdit()->text() : QString();
     c->items.erase(c->items.begin() + index, c->items.begin() + index + count);
-    for (int i = 0; i < count; ++i) w->removeItem(index);
+    for (int i = 0; i < count; ++i)
+        w->removeItem(index);
     if (c->kind == Kind::String) w->lineEdit()->setText(keep);
     return 0;
 }
@@ -501,30 +537,39 @@ std::vector<PlotRecord> GetGraphPlots(int panel, int control) {
 
 // ---- tables ----
 namespace {
-QTableWidget* TableOf(Control* c) { return c->kind == Kind::Table ? qobject_cast<QTableWidget*>(c->widget.data()) : nullptr; }
+QTableWidget* TableOf(Control* c) {
+    return c->kind == Kind::Table ? qobject_cast<QTableWidget*>(c->widget.data()) : nullptr;
+}
 
 double Coerce(NumType t, double v) {
     switch (t) {
-        case NumType::UShort: return std::clamp(std::trunc(v), 0.0, 65535.0);
-        case NumType::Short: return std::clamp(std::trunc(v), -32768.0, 32767.0);
-        case NumType::Int: return std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
-        case NumType::Double: return v;
+        case NumType::UShort:
+            return std::clamp(std::trunc(v), 0.0, 65535.0);
+        case NumType::Short:
+            return std::clamp(std::trunc(v), -32768.0, 32767.0);
+        case NumType::Int:
+            return std::clamp(std::trunc(v), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+        case NumType::Double:
+            return v;
     }
     return v;
 }
 
-#define CELL_OR_RETURN(item, col, c, panel, control, cell)                           \
-    CTRL_OR_RETURN(c, panel, control);                                                \
-    if (c->kind != Kind::Table) return UIE_WRONG_KIND;                                \
-    QTableWidgetItem* item = TableItem(c, (cell).x, (cell).y);                       \
-    if (!item) return UIE_INDEX;                                                      \
+#define CELL_OR_RETURN(item, col, c, panel, control, cell)     \
+    CTRL_OR_RETURN(c, panel, control);                         \
+    if (c->kind != Kind::Table) return UIE_WRONG_KIND;         \
+    QTableWidgetItem* item = TableItem(c, (cell).x, (cell).y); \
+    if (!item) return UIE_INDEX;                               \
     const TableColumn& col = c->columns[static_cast<std::size_t>((cell).x - 1)]
 
 void PutCell(Control* c, QTableWidgetItem* item, const TableColumn& col, double v) {
     const QSignalBlocker block(TableOf(c));  // the program's own writes are no user edits
-    if (col.text) item->setData(Qt::EditRole, QString::number(v, 'g', 15));
-    else if (col.type == NumType::Double) item->setData(Qt::EditRole, v);
-    else item->setData(Qt::EditRole, static_cast<int>(Coerce(col.type, v)));
+    if (col.text)
+        item->setData(Qt::EditRole, QString::number(v, 'g', 15));
+    else if (col.type == NumType::Double)
+        item->setData(Qt::EditRole, v);
+    else
+        item->setData(Qt::EditRole, static_cast<int>(Coerce(col.type, v)));
 }
 }  // namespace
 }  // namespace plat
@@ -565,7 +610,9 @@ int GetTableCellVal(int panel, int control, Point cell, double& value) {
 int GetTableCellVal(int panel, int control, Point cell, int& value) {
     double d = 0;
     const int r = GetTableCellVal(panel, control, cell, d);
-    if (r == 0) value = static_cast<int>(std::clamp(std::trunc(d), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+    if (r == 0)
+        value = static_cast<int>(
+            std::clamp(std::trunc(d), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
     return r;
 }
 int GetTableCellVal(int panel, int control, Point cell, std::string& value) {
@@ -602,7 +649,8 @@ int SetTableColumnAttribute(int panel, int control, int column, int attribute, i
     for (int r = 0; r < t->rowCount(); ++r) {
         QTableWidgetItem* item = t->item(r, column - 1);
         Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (col.editable && c->rowEditable[static_cast<std::size_t>(r)] && !c->indicator) fl |= Qt::ItemIsEditable;
+        if (col.editable && c->rowEditable[static_cast<std::size_t>(r)] && !c->indicator)
+            fl |= Qt::ItemIsEditable;
         item->setFlags(fl);
     }
     return 0;

@@ -1,4 +1,5 @@
 // Panels: loading from panel files, the registry of handles, showing, hiding, discarding, tab pages.
+#include <qcustomplot.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -6,18 +7,17 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QHeaderView>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <qcustomplot.h>
 
 #include "platform/ui/ui_internal.h"
 #include "platform/util/utility.h"
@@ -35,11 +35,11 @@ CallbackTable g_callbacks;
 
 // A panel's widget: the close box sends the close event to the program; hiding is the program's business.
 class PanelWidget : public QFrame {
-public:
+  public:
     explicit PanelWidget(QWidget* parent) : QFrame(parent) {}
     int handle = 0;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (detail::Panel* p = FindPanel(handle)) DeliverPanelEvent(p, EVENT_CLOSE);
@@ -63,10 +63,11 @@ protected:
 
 // Maps mouse presses on a control (and its inner widgets) to the run-time's click events.
 class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, int panel, int control) : QObject(parent), panel_(panel), control_(control) {}
+  public:
+    ClickFilter(QObject* parent, int panel, int control)
+        : QObject(parent), panel_(panel), control_(control) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         const auto t = e->type();
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
@@ -78,11 +79,12 @@ protected:
             DeliverControlEvent(c, dbl ? EVENT_RIGHT_DOUBLE_CLICK : EVENT_RIGHT_CLICK);
             return true;  // no context menu
         }
-        if (me->button() == Qt::LeftButton) DeliverControlEvent(c, dbl ? EVENT_LEFT_DOUBLE_CLICK : EVENT_LEFT_CLICK);
+        if (me->button() == Qt::LeftButton)
+            DeliverControlEvent(c, dbl ? EVENT_LEFT_DOUBLE_CLICK : EVENT_LEFT_CLICK);
         return false;
     }
 
-private:
+  private:
     int panel_, control_;
 };
 
@@ -104,7 +106,9 @@ std::string Str(const QJsonObject& o, const char* key, const std::string& def = 
     auto v = o.value(key);
     return v.isString() ? v.toString().toStdString() : def;
 }
-int Int(const QJsonObject& o, const char* key, int def) { return o.value(key).isDouble() ? o.value(key).toInt() : def; }
+int Int(const QJsonObject& o, const char* key, int def) {
+    return o.value(key).isDouble() ? o.value(key).toInt() : def;
+}
 double Dbl(const QJsonObject& o, const char* key, double def) {
     return o.value(key).isDouble() ? o.value(key).toDouble() : def;
 }
@@ -123,23 +127,33 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error);
 
 const char* KindName(Kind k) {
     switch (k) {
-        case Kind::Numeric: return "numeric";
-        case Kind::String: return "string";
-        case Kind::TextMsg: return "textmsg";
-        case Kind::TextBox: return "textbox";
-        case Kind::Ring: return "ring";
-        case Kind::Button: return "button";
-        case Kind::Tab: return "tab";
-        case Kind::Graph: return "graph";
-        case Kind::Decoration: return "decoration";
-        case Kind::Table: return "table";
+        case Kind::Numeric:
+            return "numeric";
+        case Kind::String:
+            return "string";
+        case Kind::TextMsg:
+            return "textmsg";
+        case Kind::TextBox:
+            return "textbox";
+        case Kind::Ring:
+            return "ring";
+        case Kind::Button:
+            return "button";
+        case Kind::Tab:
+            return "tab";
+        case Kind::Graph:
+            return "graph";
+        case Kind::Decoration:
+            return "decoration";
+        case Kind::Table:
+            return "table";
     }
     return "?";
 }
 
 bool KindFromName(const std::string& name, Kind& out) {
-    for (Kind k : {Kind::Numeric, Kind::String, Kind::TextMsg, Kind::TextBox, Kind::Ring, Kind::Button, Kind::Tab,
-                   Kind::Graph, Kind::Decoration, Kind::Table}) {
+    for (Kind k : {Kind::Numeric, Kind::String, Kind::TextMsg, Kind::TextBox, Kind::Ring, Kind::Button,
+                   Kind::Tab, Kind::Graph, Kind::Decoration, Kind::Table}) {
         if (name == KindName(k)) {
             out = k;
             return true;
@@ -228,10 +242,16 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
     switch (c->kind) {
         case Kind::Numeric: {
             const std::string t = Str(def, "type", "double");
-            c->numType = t == "int" ? NumType::Int : t == "ushort" ? NumType::UShort : t == "short" ? NumType::Short
-                                                                                                     : NumType::Double;
-            double lo = c->numType == NumType::UShort ? 0 : c->numType == NumType::Short ? -32768 : -2147483647.0;
-            double hi = c->numType == NumType::UShort ? 65535 : c->numType == NumType::Short ? 32767 : 2147483647.0;
+            c->numType = t == "int"      ? NumType::Int
+                         : t == "ushort" ? NumType::UShort
+                         : t == "short"  ? NumType::Short
+                                         : NumType::Double;
+            double lo = c->numType == NumType::UShort  ? 0
+                        : c->numType == NumType::Short ? -32768
+                                                       : -2147483647.0;
+            double hi = c->numType == NumType::UShort  ? 65535
+                        : c->numType == NumType::Short ? 32767
+                                                       : 2147483647.0;
             if (c->numType == NumType::Double) {
                 lo = -1e12;
                 hi = 1e12;
@@ -266,11 +286,13 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
             box->setKeyboardTracking(false);
             box->setAlignment(Qt::AlignRight);
             if (c->indicator) box->setReadOnly(true);
-            if (c->indicator || !def.value("buttons").toBool(true)) box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            if (c->indicator || !def.value("buttons").toBool(true))
+                box->setButtonSymbols(QAbstractSpinBox::NoButtons);
             c->widget = box;
             SetNumeric(raw, Dbl(def, "value", 0));
             QObject::connect(box, &QAbstractSpinBox::editingFinished, box, [ph, cid]() {
-                if (Control* cc = FindControl(ph, cid); cc && !cc->indicator) DeliverControlEvent(cc, EVENT_COMMIT);
+                if (Control* cc = FindControl(ph, cid); cc && !cc->indicator)
+                    DeliverControlEvent(cc, EVENT_COMMIT);
             });
             break;
         }
@@ -386,23 +408,29 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
                 col.label = Str(co, "label");
                 const std::string ty = Str(co, "type", "int");
                 col.text = ty == "text";
-                col.type = ty == "double" ? NumType::Double : ty == "ushort" ? NumType::UShort
-                           : ty == "short" ? NumType::Short : NumType::Int;
+                col.type = ty == "double"   ? NumType::Double
+                           : ty == "ushort" ? NumType::UShort
+                           : ty == "short"  ? NumType::Short
+                                            : NumType::Int;
                 col.editable = co.value("editable").toBool(true);
                 col.width = Int(co, "width", 60);
                 c->columns.push_back(col);
             }
             const QJsonArray rowEd = def.value("rowEditable").toArray();
-            for (int r = 0; r < rows; ++r) c->rowEditable.push_back(r < rowEd.size() ? rowEd.at(r).toBool(true) : true);
+            for (int r = 0; r < rows; ++r)
+                c->rowEditable.push_back(r < rowEd.size() ? rowEd.at(r).toBool(true) : true);
             t->setColumnCount(static_cast<int>(c->columns.size()));
             t->setRowCount(rows);
             QStringList headers;
-            for (const auto& col : c->columns) headers << QString::fromStdString(col.label);
+            for (const auto& col : c->columns)
+                headers << QString::fromStdString(col.label);
             t->setHorizontalHeaderLabels(headers);
             QStringList rowLabels;
-            for (const auto& rl : def.value("rowLabels").toArray()) rowLabels << rl.toString();
+            for (const auto& rl : def.value("rowLabels").toArray())
+                rowLabels << rl.toString();
             if (!rowLabels.isEmpty()) t->setVerticalHeaderLabels(rowLabels);
-            for (int col = 0; col < t->columnCount(); ++col) t->setColumnWidth(col, c->columns[static_cast<std::size_t>(col)].width);
+            for (int col = 0; col < t->columnCount(); ++col)
+                t->setColumnWidth(col, c->columns[static_cast<std::size_t>(col)].width);
             // "fill": the columns and rows share the table's size instead of keeping their widths
             const bool fill = def.value("fill").toBool(false);
             t->horizontalHeader()->setSectionResizeMode(fill ? QHeaderView::Stretch : QHeaderView::Fixed);
@@ -419,12 +447,16 @@ bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
                     for (int col = 0; col < t->columnCount(); ++col) {
                         const TableColumn& tc = c->columns[static_cast<std::size_t>(col)];
                         auto* item = new QTableWidgetItem();
-                        if (tc.text) item->setData(Qt::EditRole, QString());
-                        else if (tc.type == NumType::Double) item->setData(Qt::EditRole, 0.0);
-                        else item->setData(Qt::EditRole, 0);
+                        if (tc.text)
+                            item->setData(Qt::EditRole, QString());
+                        else if (tc.type == NumType::Double)
+                            item->setData(Qt::EditRole, 0.0);
+                        else
+                            item->setData(Qt::EditRole, 0);
                         item->setTextAlignment(Qt::AlignCenter);
                         Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-                        if (tc.editable && c->rowEditable[static_cast<std::size_t>(r)] && !c->indicator) fl |= Qt::ItemIsEditable;
+                        if (tc.editable && c->rowEditable[static_cast<std::size_t>(r)] && !c->indicator)
+                            fl |= Qt::ItemIsEditable;
                         item->setFlags(fl);
                         t->setItem(r, col, item);
                     }
@@ -580,8 +612,12 @@ bool DeliverPanelEvent(Panel* p, int event) {
 namespace plat {
 using namespace detail;
 
-void SetCallbackTable(CallbackTable table) { g_callbacks = std::move(table); }
-const CallbackTable& GetCallbackTable() { return g_callbacks; }
+void SetCallbackTable(CallbackTable table) {
+    g_callbacks = std::move(table);
+}
+const CallbackTable& GetCallbackTable() {
+    return g_callbacks;
+}
 
 int LoadPanel(int parent, const std::string& file, int resourceId) {
     if (parent != 0 && !FindPanel(parent)) return UIE_INVALID_PANEL;
@@ -607,7 +643,9 @@ int LoadPanel(int parent, const std::string& file, int resourceId) {
     return UIE_RESOURCE;
 }
 
-bool PanelExists(int panel) { return FindPanel(panel) != nullptr; }
+bool PanelExists(int panel) {
+    return FindPanel(panel) != nullptr;
+}
 
 bool PanelVisible(int panel) {
     Panel* p = FindPanel(panel);
@@ -656,7 +694,8 @@ int DiscardPanel(int panel) {
     if (!p) return UIE_INVALID_PANEL;
     std::vector<int> sub = p->children;
     for (auto& [id, c] : p->controls)
-        for (int page : c->pages) sub.push_back(page);
+        for (int page : c->pages)
+            sub.push_back(page);
     for (int h : sub) {
         if (Panel* s = FindPanel(h)) s->widget = nullptr;  // deleted with the parent widget below
         DiscardPanel(h);
@@ -761,7 +800,8 @@ int RemovePopup(int allPopups) {
     std::erase_if(st, [](int h) { return !FindPanel(h); });
     if (st.empty()) return 0;
     std::vector<int> gone;
-    if (allPopups) gone.swap(st);
+    if (allPopups)
+        gone.swap(st);
     else {
         gone.push_back(st.back());
         st.pop_back();

@@ -13,7 +13,7 @@ namespace {
 
 // Draws the chosen mask character instead of the style's own.
 class MaskStyle : public QProxyStyle {
-public:
+  public:
     explicit MaskStyle(QChar mask) : mask_(mask) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
@@ -21,11 +21,13 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
-private:
+  private:
     QChar mask_;
 };
 
-QLineEdit* EditOf(Control* c) { return c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr; }
+QLineEdit* EditOf(Control* c) {
+    return c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr;
+}
 
 void ApplyMask(Control* c, QLineEdit* e) {
     auto* style = new MaskStyle(QChar::fromLatin1(c->passwordMask));
@@ -75,7 +77,8 @@ int PasswordCtrl_SetAttribute(int panel, int control, int attribute, int value) 
             c->passwordMask = static_cast<char>(value);
             ApplyMask(c, e);
             return 0;
-        default: return UIE_WRONG_KIND;
+        default:
+            return UIE_WRONG_KIND;
     }
 }
 
@@ -94,9 +97,14 @@ int PasswordCtrl_GetAttribute(int panel, int control, int attribute, int& value)
     QLineEdit* e = nullptr;
     if (int r = Converted(panel, control, c, e); r < 0) return r;
     switch (attribute) {
-        case ATTR_PASSWORD_MAX_LENGTH: value = c->maxLength; return 0;
-        case ATTR_PASSWORD_MASK_CHARACTER: value = static_cast<unsigned char>(c->passwordMask); return 0;
-        default: return UIE_WRONG_KIND;
+        case ATTR_PASSWORD_MAX_LENGTH:
+            value = c->maxLength;
+            return 0;
+        case ATTR_PASSWORD_MASK_CHARACTER:
+            value = static_cast<unsigned char>(c->passwordMask);
+            return 0;
+        default:
+            return UIE_WRONG_KIND;
     }
 }
 

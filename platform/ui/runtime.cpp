@@ -68,16 +68,24 @@ int QuitUserInterface(int code) {
     return 0;
 }
 
-bool QuitRequested() { return g_quit; }
+bool QuitRequested() {
+    return g_quit;
+}
 
 void SetWaitCursor(int on) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
-void SetPopupResponder(PopupResponder responder) { g_responder = std::move(responder); }
-bool HasPopupResponder() { return static_cast<bool>(g_responder); }
+void SetPopupResponder(PopupResponder responder) {
+    g_responder = std::move(responder);
+}
+bool HasPopupResponder() {
+    return static_cast<bool>(g_responder);
+}
 
 namespace {
 QWidget* ActiveParent() {
@@ -105,8 +113,9 @@ int ConfirmPopup(const std::string& title, const std::string& text) {
 }
 
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
-                    const std::string& fileTypeList, const std::string& title, int buttonLabel, int restrictDirectory,
-                    int restrictExtension, int allowCancel, int, std::string& pathName) {
+                    const std::string& fileTypeList, const std::string& title, int buttonLabel,
+                    int restrictDirectory, int restrictExtension, int allowCancel, int,
+                    std::string& pathName) {
     if (g_responder) {
         PopupAnswer a = g_responder(PopupRecord{"file", title, defaultFileSpec, defaultDirectory});
         if (a.result > 0) {

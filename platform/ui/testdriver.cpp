@@ -13,7 +13,9 @@
 namespace plat::test {
 using namespace plat::detail;
 
-bool CanReach(int panel, int control) { return UserCanReach(FindControl(panel, control)); }
+bool CanReach(int panel, int control) {
+    return UserCanReach(FindControl(panel, control));
+}
 
 std::string ControlKind(int panel, int control) {
     const Control* c = FindControl(panel, control);
@@ -48,7 +50,9 @@ bool Click(int panel, int control) {
     return DeliverControlEvent(c, EVENT_COMMIT);
 }
 
-bool LeftClick(int panel, int control) { return DeliverControlEvent(FindControl(panel, control), EVENT_LEFT_CLICK); }
+bool LeftClick(int panel, int control) {
+    return DeliverControlEvent(FindControl(panel, control), EVENT_LEFT_CLICK);
+}
 bool RightClick(int panel, int control) {
     return DeliverControlEvent(FindControl(panel, control), EVENT_RIGHT_CLICK);
 }
@@ -64,7 +68,8 @@ bool PickListItem(int panel, int control, int index) {
     {
         const QSignalBlocker block(box);
         box->setCurrentIndex(index);
-        if (c->kind == Kind::String) box->lineEdit()->setText(QString::fromStdString(c->items[static_cast<std::size_t>(index)].label));
+        if (c->kind == Kind::String)
+            box->lineEdit()->setText(QString::fromStdString(c->items[static_cast<std::size_t>(index)].label));
     }
     return DeliverControlEvent(c, EVENT_COMMIT);
 }
@@ -89,7 +94,8 @@ bool EditTableCell(int panel, int control, int column, int row, double value) {
     Control* c = nullptr;
     if (!EditableCell(panel, control, column, row, c)) return false;
     if (c->columns[static_cast<std::size_t>(column - 1)].text) {
-        SetTableCellVal(panel, control, MakePoint(column, row), QString::number(value, 'g', 15).toStdString());
+        SetTableCellVal(panel, control, MakePoint(column, row),
+                        QString::number(value, 'g', 15).toStdString());
     } else {
         SetTableCellVal(panel, control, MakePoint(column, row), value);
     }
@@ -110,8 +116,12 @@ bool EditTableCellText(int panel, int control, int column, int row, const std::s
     return DeliverEdit(panel, control);
 }
 
-bool ClosePanel(int panel) { return DeliverPanelEvent(FindPanel(panel), EVENT_CLOSE); }
-bool PanelEvent(int panel, int event) { return DeliverPanelEvent(FindPanel(panel), event); }
+bool ClosePanel(int panel) {
+    return DeliverPanelEvent(FindPanel(panel), EVENT_CLOSE);
+}
+bool PanelEvent(int panel, int event) {
+    return DeliverPanelEvent(FindPanel(panel), event);
+}
 
 namespace {
 struct Queued {
@@ -154,7 +164,9 @@ void When(std::function<bool()> condition, std::function<void()> action) {
     Queue().push_back(std::make_shared<Queued>(Queued{std::move(condition), std::move(action)}));
 }
 
-void ClearQueuedActions() { Queue().clear(); }
+void ClearQueuedActions() {
+    Queue().clear();
+}
 
 bool PopupLog::contains(const std::string& title, const std::string& text) const {
     for (const auto& p : popups)
@@ -164,7 +176,8 @@ bool PopupLog::contains(const std::string& title, const std::string& text) const
 
 std::size_t PopupLog::count(const std::string& kind) const {
     std::size_t n = 0;
-    for (const auto& p : popups) n += p.kind == kind;
+    for (const auto& p : popups)
+        n += p.kind == kind;
     return n;
 }
 

@@ -131,7 +131,9 @@ struct Point {
     int x = 0;
     int y = 0;
 };
-inline Point MakePoint(int x, int y) { return Point{x, y}; }
+inline Point MakePoint(int x, int y) {
+    return Point{x, y};
+}
 // Numbers are coerced to the cell's type (truncated and limited to its range); text goes only into
 // text cells. UIE_INDEX for a cell outside the table.
 int SetTableCellVal(int panel, int control, Point cell, int value);
@@ -169,8 +171,8 @@ constexpr int VAL_TRANSPARENT = 0x1000000;
 int PlotXY(int panel, int control, const std::vector<double>& x, const std::vector<double>& y, int plotStyle,
            int pointStyle, int lineStyle, int pointFrequency, int color);
 template <class X, class Y>
-int PlotXY(int panel, int control, const X* x, const Y* y, int n, int plotStyle, int pointStyle, int lineStyle,
-           int pointFrequency, int color) {
+int PlotXY(int panel, int control, const X* x, const Y* y, int n, int plotStyle, int pointStyle,
+           int lineStyle, int pointFrequency, int color) {
     std::vector<double> xs, ys;
     if (n > 0) {
         xs.reserve(static_cast<std::size_t>(n));

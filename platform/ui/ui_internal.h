@@ -54,7 +54,7 @@ struct Control {
     CtrlCallbackPtr callback = nullptr;
     QRect geometry;
     std::string label;
-    QPointer<QWidget> widget;    // the control itself
+    QPointer<QWidget> widget;      // the control itself
     QPointer<QLabel> labelWidget;  // its label, when it has one
     bool dimmed = false;
     bool visible = true;
@@ -97,7 +97,7 @@ struct Panel {
     std::string title;
     std::string callbackName;
     PanelCallbackPtr callback = nullptr;
-    int parent = 0;        // 0: top level
+    int parent = 0;  // 0: top level
     bool isTabPage = false;
     int tabOwner = 0, tabControl = 0;  // for tab pages
     bool shown = false;

@@ -25,11 +25,17 @@ void AddProcessEventsHook(std::function<void()> hook) {
     if (hook) hooks().push_back(std::move(hook));
 }
 
-void ClearProcessEventsHooks() { hooks().clear(); }
+void ClearProcessEventsHooks() {
+    hooks().clear();
+}
 
-long long ProcessSystemEventsCount() { return g_count; }
+long long ProcessSystemEventsCount() {
+    return g_count;
+}
 
-void ResetProcessSystemEventsCount() { g_count = 0; }
+void ResetProcessSystemEventsCount() {
+    g_count = 0;
+}
 
 void ProcessSystemEvents() {
     ++g_count;
@@ -37,7 +43,8 @@ void ProcessSystemEvents() {
     // A copy, so that a hook may add or clear hooks (or run nested waits) safely.
     if (!hooks().empty()) {
         const auto current = hooks();
-        for (const auto& hook : current) hook();
+        for (const auto& hook : current)
+            hook();
     }
 
     QCoreApplication* app = QCoreApplication::instance();

@@ -86,9 +86,13 @@ void Sleep(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-std::string DateStr() { return localTimeString("%m-%d-%Y"); }
+std::string DateStr() {
+    return localTimeString("%m-%d-%Y");
+}
 
-std::string TimeStr() { return localTimeString("%H:%M:%S"); }
+std::string TimeStr() {
+    return localTimeString("%H:%M:%S");
+}
 
 std::string GetProjectDir() {
     const std::string& dir = projectDirOverride();
@@ -110,7 +114,8 @@ int GetProjectDir(char* buf) {
 
 void SetProjectDir(const std::string& dir) {
     std::string d = dir;
-    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    while (d.size() > 1 && d.back() == '/')
+        d.pop_back();
     projectDirOverride() = d;
 }
 
@@ -122,7 +127,7 @@ int SetDir(const std::string& dir) {
 int GetFileInfo(const std::string& path, long* size) {
     if (size != nullptr) *size = 0;
     if (path.empty()) return -1;
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return 0;
         return -2;

@@ -19,204 +19,212 @@ namespace {
 using v16test::ScratchDir;
 
 TEST(EquationFile, RoundTripIsBitExact) {
-  ScratchDir dir;
-  std::vector<double> values = {0.0, -0.0, 1000.0, 0.1, -3.25e-5, 1.0 / 3.0,
-                                std::numeric_limits<double>::denorm_min(),
-                                std::numeric_limits<double>::max(),
-                                -std::numeric_limits<double>::min(), 123456789.123456789};
-  std::mt19937_64 rng(42);
-  while (values.size() < 30) {
-    const double v = std::bit_cast<double>(rng());
-    if (std::isfinite(v)) values.push_back(v);
-  }
-  const auto path = dir.path() / "equation.equ";
-  const auto saved = v16::SaveEquationFile(path, values);
-  ASSERT_TRUE(saved.ok) << saved.error;
-  const auto loaded = v16::LoadEquationFile(path, 30);
-  ASSERT_TRUE(loaded.ok) << loaded.error;
-  EXPECT_EQ(loaded.numbersRead, 30u);
-  ASSERT_EQ(loaded.values.size(), 30u);
-  for (std::size_t i = 0; i < 30; ++i) {
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.values[i]), std::bit_cast<std::uint64_t>(values[i]))
-        << i << ": " << values[i];
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "equation.equ.tmp"));
+    ScratchDir dir;
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1000.0,
+                                  0.1,
+                                  -3.25e-5,
+                                  1.0 / 3.0,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::min(),
+                                  123456789.123456789};
+    std::mt19937_64 rng(42);
+    while (values.size() < 30) {
+        const double v = std::bit_cast<double>(rng());
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    const auto path = dir.path() / "equation.equ";
+    const auto saved = v16::SaveEquationFile(path, values);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    const auto loaded = v16::LoadEquationFile(path, 30);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.numbersRead, 30u);
+    ASSERT_EQ(loaded.values.size(), 30u);
+    for (std::size_t i = 0; i < 30; ++i) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.values[i]), std::bit_cast<std::uint64_t>(values[i]))
+            << i << ": " << values[i];
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "equation.equ.tmp"));
 }
 
 TEST(EquationFile, OneNumberPerLineInFieldsOfAtLeastTen) {
-  ScratchDir dir;
-  const auto path = dir.path() / "e.equ";
-  ASSERT_TRUE(v16::SaveEquationFile(path, std::vector<double>{0.0, 0.0, 0.0, 2.5, 1000.0, -0.1}).ok);
-  EXPECT_EQ(ScratchDir::Read(path),
-            "         0\n"
-            "         0\n"
-            "         0\n"
-            "       2.5\n"
-            "      1000\n"
-            "-0.10000000000000001\n");
+    ScratchDir dir;
+    const auto path = dir.path() / "e.equ";
+    ASSERT_TRUE(v16::SaveEquationFile(path, std::vector<double>{0.0, 0.0, 0.0, 2.5, 1000.0, -0.1}).ok);
+    EXPECT_EQ(ScratchDir::Read(path),
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "       2.5\n"
+              "      1000\n"
+              "-0.10000000000000001\n");
 }
 
 TEST(EquationFile, SaveReplacesAnEarlierFileWhole) {
-  ScratchDir dir;
-  const auto path = dir.Write("e.equ", std::string(1000, 'x'));
-  ASSERT_TRUE(v16::SaveEquationFile(path, std::vector<double>{1, 2, 3, 4, 5}).ok);
-  EXPECT_EQ(ScratchDir::Read(path),
-            "         1\n         2\n         3\n         4\n         5\n");
+    ScratchDir dir;
+    const auto path = dir.Write("e.equ", std::string(1000, 'x'));
+    ASSERT_TRUE(v16::SaveEquationFile(path, std::vector<double>{1, 2, 3, 4, 5}).ok);
+    EXPECT_EQ(ScratchDir::Read(path), "         1\n         2\n         3\n         4\n         5\n");
 }
 
 struct CountCase {
-  const char* name;
-  int inFile;   // numbers in the file (values 1, 2, 3, ...)
-  std::size_t wanted;
-  std::size_t expectRead;
+    const char* name;
+    int inFile;  // numbers in the file (values 1, 2, 3, ...)
+    std::size_t wanted;
+    std::size_t expectRead;
 };
 
-std::ostream& operator<<(std::ostream& os, const CountCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const CountCase& c) {
+    return os << c.name;
+}
 
 class EquationCounts : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(EquationCounts, FirstNNumbersMissingOnesZero) {
-  const auto& cc = GetParam();
-  ScratchDir dir;
-  std::vector<double> v;
-  for (int i = 1; i <= cc.inFile; ++i) v.push_back(i + 0.5);
-  const auto path = dir.path() / "n.equ";
-  ASSERT_TRUE(v16::SaveEquationFile(path, v).ok);
-  const auto r = v16::LoadEquationFile(path, cc.wanted);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.numbersRead, cc.expectRead);
-  ASSERT_EQ(r.values.size(), cc.wanted);
-  for (std::size_t i = 0; i < cc.wanted; ++i) {
-    EXPECT_EQ(r.values[i], i < cc.expectRead ? i + 1.5 : 0.0) << i;
-  }
-  // Into the 30 coefficient fields: the fields after the loaded numbers become 0.0.
-  const auto fields = v16::EquationFieldsFromValues(r.values);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    EXPECT_EQ(fields[i], i < cc.expectRead ? i + 1.5 : 0.0) << i;
-  }
+    const auto& cc = GetParam();
+    ScratchDir dir;
+    std::vector<double> v;
+    for (int i = 1; i <= cc.inFile; ++i)
+        v.push_back(i + 0.5);
+    const auto path = dir.path() / "n.equ";
+    ASSERT_TRUE(v16::SaveEquationFile(path, v).ok);
+    const auto r = v16::LoadEquationFile(path, cc.wanted);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.numbersRead, cc.expectRead);
+    ASSERT_EQ(r.values.size(), cc.wanted);
+    for (std::size_t i = 0; i < cc.wanted; ++i) {
+        EXPECT_EQ(r.values[i], i < cc.expectRead ? i + 1.5 : 0.0) << i;
+    }
+    // Into the 30 coefficient fields: the fields after the loaded numbers become 0.0.
+    const auto fields = v16::EquationFieldsFromValues(r.values);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(fields[i], i < cc.expectRead ? i + 1.5 : 0.0) << i;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EquationCounts,
-    ::testing::Values(CountCase{"five_into_three_channels", 5, 15, 5},
-                      CountCase{"thirty_into_three_channels", 30, 15, 15},
-                      CountCase{"fifteen_into_three_channels", 15, 15, 15},
-                      CountCase{"fifteen_into_six_channels", 15, 30, 15},
-                      CountCase{"thirty_into_one_channel", 30, 5, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, EquationCounts,
+                         ::testing::Values(CountCase{"five_into_three_channels", 5, 15, 5},
+                                           CountCase{"thirty_into_three_channels", 30, 15, 15},
+                                           CountCase{"fifteen_into_three_channels", 15, 15, 15},
+                                           CountCase{"fifteen_into_six_channels", 15, 30, 15},
+                                           CountCase{"thirty_into_one_channel", 30, 5, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EquationFile, ValueCountFollowsProfile) {
-  EXPECT_EQ(v16::EquationValueCount(*v16::ProfileRow(700)), 5u);
-  EXPECT_EQ(v16::EquationValueCount(*v16::ProfileRow(100)), 15u);
-  EXPECT_EQ(v16::EquationValueCount(*v16::ProfileRow(400)), 30u);
-  EXPECT_EQ(v16::EquationValueCount(v16::SensorProfile{}), 0u);
+    EXPECT_EQ(v16::EquationValueCount(*v16::ProfileRow(700)), 5u);
+    EXPECT_EQ(v16::EquationValueCount(*v16::ProfileRow(100)), 15u);
+    EXPECT_EQ(v16::EquationValueCount(*v16::ProfileRow(400)), 30u);
+    EXPECT_EQ(v16::EquationValueCount(v16::SensorProfile{}), 0u);
 }
 
 TEST(EquationFile, AnyWhiteSpaceSeparatesNumbers) {
-  ScratchDir dir;
-  const auto path = dir.Write("ws.equ", "  1.5\t-2e3\r\n\r\n3   4\n\v\f+5.25 6");  // no final line end
-  const auto r = v16::LoadEquationFile(path, 6);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.values, (std::vector<double>{1.5, -2000.0, 3, 4, 5.25, 6}));
+    ScratchDir dir;
+    const auto path = dir.Write("ws.equ", "  1.5\t-2e3\r\n\r\n3   4\n\v\f+5.25 6");  // no final line end
+    const auto r = v16::LoadEquationFile(path, 6);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values, (std::vector<double>{1.5, -2000.0, 3, 4, 5.25, 6}));
 }
 
 TEST(EquationFile, ReadsFixedWidthFilesOfTenCharacters) {
-  ScratchDir dir;
-  const auto path = dir.Write("old.equ", "  0.000000\n  0.000000\n -0.001234\n  1.500000\n1000.00000\n");
-  const auto r = v16::LoadEquationFile(path, 15);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.numbersRead, 5u);
-  EXPECT_EQ(r.values[2], -0.001234);
-  EXPECT_EQ(r.values[4], 1000.0);
+    ScratchDir dir;
+    const auto path = dir.Write("old.equ", "  0.000000\n  0.000000\n -0.001234\n  1.500000\n1000.00000\n");
+    const auto r = v16::LoadEquationFile(path, 15);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.numbersRead, 5u);
+    EXPECT_EQ(r.values[2], -0.001234);
+    EXPECT_EQ(r.values[4], 1000.0);
 }
 
 TEST(EquationFile, ContentAfterTheNumbersNeededIsNotExamined) {
-  ScratchDir dir;
-  const auto r = v16::LoadEquationFile(dir.Write("t.equ", "1 2 3 4 5 garbage here"), 5);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.values, (std::vector<double>{1, 2, 3, 4, 5}));
+    ScratchDir dir;
+    const auto r = v16::LoadEquationFile(dir.Write("t.equ", "1 2 3 4 5 garbage here"), 5);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values, (std::vector<double>{1, 2, 3, 4, 5}));
 }
 
 struct BadLoadCase {
-  const char* name;
-  std::string content;
-  std::size_t wanted;
-  const char* errorPart;
+    const char* name;
+    std::string content;
+    std::size_t wanted;
+    const char* errorPart;
 };
 
-std::ostream& operator<<(std::ostream& os, const BadLoadCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const BadLoadCase& c) {
+    return os << c.name;
+}
 
 class EquationLoadFails : public ::testing::TestWithParam<BadLoadCase> {};
 
 TEST_P(EquationLoadFails, ReportsAndGivesNothing) {
-  const auto& bc = GetParam();
-  ScratchDir dir;
-  const auto r = v16::LoadEquationFile(dir.Write("bad.equ", bc.content), bc.wanted);
-  EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(r.values.empty());
-  EXPECT_NE(r.error.find(bc.errorPart), std::string::npos) << r.error;
+    const auto& bc = GetParam();
+    ScratchDir dir;
+    const auto r = v16::LoadEquationFile(dir.Write("bad.equ", bc.content), bc.wanted);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.values.empty());
+    EXPECT_NE(r.error.find(bc.errorPart), std::string::npos) << r.error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EquationLoadFails,
-    ::testing::Values(
-        BadLoadCase{"empty", "", 15, "holds no numbers"},
-        BadLoadCase{"blank", " \n\n\t", 15, "holds no numbers"},
-        BadLoadCase{"word", "1.0\n2.0\nabc\n", 15, "number 3 is not a number: \"abc\""},
-        BadLoadCase{"comma_decimal", "1,5\n", 5, "number 1 is not a number"},
-        BadLoadCase{"nan", "1\nnan\n", 5, "number 2 is not a number"},
-        BadLoadCase{"inf", "inf\n", 5, "number 1 is not a number"},
-        BadLoadCase{"overflow", "1e999\n", 5, "number 1 is not a number"},
-        BadLoadCase{"long_token", std::string(5000, '1') + ".5\n", 5, "..."},
-        BadLoadCase{"no_type", "1 2 3 4 5\n", 0, "No sensor type selected"}),
+    ::testing::Values(BadLoadCase{"empty", "", 15, "holds no numbers"},
+                      BadLoadCase{"blank", " \n\n\t", 15, "holds no numbers"},
+                      BadLoadCase{"word", "1.0\n2.0\nabc\n", 15, "number 3 is not a number: \"abc\""},
+                      BadLoadCase{"comma_decimal", "1,5\n", 5, "number 1 is not a number"},
+                      BadLoadCase{"nan", "1\nnan\n", 5, "number 2 is not a number"},
+                      BadLoadCase{"inf", "inf\n", 5, "number 1 is not a number"},
+                      BadLoadCase{"overflow", "1e999\n", 5, "number 1 is not a number"},
+                      BadLoadCase{"long_token", std::string(5000, '1') + ".5\n", 5, "..."},
+                      BadLoadCase{"no_type", "1 2 3 4 5\n", 0, "No sensor type selected"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EquationFile, MissingFileIsReported) {
-  ScratchDir dir;
-  const auto r = v16::LoadEquationFile(dir.path() / "none.equ", 15);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("Can not open equation file"), std::string::npos);
+    ScratchDir dir;
+    const auto r = v16::LoadEquationFile(dir.path() / "none.equ", 15);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("Can not open equation file"), std::string::npos);
 }
 
 TEST(EquationFile, FailedSavesAreReportedAndWriteNothing) {
-  ScratchDir dir;
-  // Nothing to save (no type in force): no file is created.
-  auto r = v16::SaveEquationFile(dir.path() / "none.equ", {});
-  EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.equ"));
-  // A value that is not finite.
-  r = v16::SaveEquationFile(dir.path() / "nan.equ",
-                            std::vector<double>{1.0, std::numeric_limits<double>::quiet_NaN()});
-  EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nan.equ"));
-  // A directory that does not exist.
-  r = v16::SaveEquationFile(dir.path() / "no-such-dir" / "e.equ", std::vector<double>{1.0});
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("Can not write equation file"), std::string::npos);
-  // The target is a directory: it stays, and no scratch file is left behind.
-  std::filesystem::create_directory(dir.path() / "d.equ");
-  r = v16::SaveEquationFile(dir.path() / "d.equ", std::vector<double>{1.0});
-  EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "d.equ"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "d.equ.tmp"));
+    ScratchDir dir;
+    // Nothing to save (no type in force): no file is created.
+    auto r = v16::SaveEquationFile(dir.path() / "none.equ", {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.equ"));
+    // A value that is not finite.
+    r = v16::SaveEquationFile(dir.path() / "nan.equ",
+                              std::vector<double>{1.0, std::numeric_limits<double>::quiet_NaN()});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nan.equ"));
+    // A directory that does not exist.
+    r = v16::SaveEquationFile(dir.path() / "no-such-dir" / "e.equ", std::vector<double>{1.0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("Can not write equation file"), std::string::npos);
+    // The target is a directory: it stays, and no scratch file is left behind.
+    std::filesystem::create_directory(dir.path() / "d.equ");
+    r = v16::SaveEquationFile(dir.path() / "d.equ", std::vector<double>{1.0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "d.equ"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "d.equ.tmp"));
 }
 
 TEST(EquationFile, FitSaveLoadGivesSameCurves) {
-  ScratchDir dir;
-  v16::Coefficients coef{};
-  coef[0] = {1000.123456789, 2.0 / 3.0, -0.0123, 4.5e-5, -1.25e-7};
-  coef[1] = {512.0, -1.0 / 7.0, 0.0, 0.0, 0.0};
-  coef[2] = {999.9, 0.0, 0.0, 0.0, 0.0};
-  const auto fields = v16::CoefToFields(coef);
-  const auto profile = *v16::ProfileRow(100);
-  const auto n = v16::EquationValueCount(profile);
-  const auto path = dir.path() / "fit.equ";
-  ASSERT_TRUE(v16::SaveEquationFile(path, std::span<const double>(fields.data(), n)).ok);
-  const auto r = v16::LoadEquationFile(path, n);
-  ASSERT_TRUE(r.ok);
-  const auto back = v16::EquationFieldsFromValues(r.values);
-  EXPECT_EQ(back, fields);
-  EXPECT_EQ(v16::CalcCurves(v16::FieldsToCoef(back)), v16::CalcCurves(coef));
+    ScratchDir dir;
+    v16::Coefficients coef{};
+    coef[0] = {1000.123456789, 2.0 / 3.0, -0.0123, 4.5e-5, -1.25e-7};
+    coef[1] = {512.0, -1.0 / 7.0, 0.0, 0.0, 0.0};
+    coef[2] = {999.9, 0.0, 0.0, 0.0, 0.0};
+    const auto fields = v16::CoefToFields(coef);
+    const auto profile = *v16::ProfileRow(100);
+    const auto n = v16::EquationValueCount(profile);
+    const auto path = dir.path() / "fit.equ";
+    ASSERT_TRUE(v16::SaveEquationFile(path, std::span<const double>(fields.data(), n)).ok);
+    const auto r = v16::LoadEquationFile(path, n);
+    ASSERT_TRUE(r.ok);
+    const auto back = v16::EquationFieldsFromValues(r.values);
+    EXPECT_EQ(back, fields);
+    EXPECT_EQ(v16::CalcCurves(v16::FieldsToCoef(back)), v16::CalcCurves(coef));
 }
 
 }  // namespace

@@ -22,23 +22,33 @@ const TypeCase kTypes[] = {
     {"QV-MUX8 V1.0 ......................", 800},
 };
 
-void PrintTo(const TypeCase& t, std::ostream* os) { *os << "type " << t.code; }
+void PrintTo(const TypeCase& t, std::ostream* os) {
+    *os << "type " << t.code;
+}
 
 // Where factor x of channel c lands in the sensor, by type (independent of the program's plan).
 int Address(int code, int channel, int x) {
     switch (code) {
-        case 300: return 0x1600 + 80 * (channel - 1) + x;
-        case 400: return 0x1500 + 80 * (channel - 1) + x;
+        case 300:
+            return 0x1600 + 80 * (channel - 1) + x;
+        case 400:
+            return 0x1500 + 80 * (channel - 1) + x;
         case 700:
-        case 800: return 0x1400 + x;
-        default: return 0x1400 + 0x100 * (channel - 1) + x;
+        case 800:
+            return 0x1400 + x;
+        default:
+            return 0x1400 + 0x100 * (channel - 1) + x;
     }
 }
-int Channels(int code) { return code == 400 ? 6 : (code == 700 || code == 800) ? 1 : 3; }
-int TableLen(int code) { return (code == 300 || code == 400) ? 80 : 100; }
+int Channels(int code) {
+    return code == 400 ? 6 : (code == 700 || code == 800) ? 1 : 3;
+}
+int TableLen(int code) {
+    return (code == 300 || code == 400) ? 80 : 100;
+}
 
 class V16Test : public ProgramTest {
-protected:
+  protected:
     void StartWith(Wire w, std::string version) {
         version.resize(36, ' ');
         sensor.setVersion(version);
@@ -63,7 +73,8 @@ protected:
     std::string UploadStatus() { return Text(mainp(), v16::MAINP_UPLOADSTATUS); }
     int Erases() {
         int n = 0;
-        for (const auto& r : sensor.requests()) n += r.order() == 180;
+        for (const auto& r : sensor.requests())
+            n += r.order() == 180;
         return n;
     }
 };
@@ -102,7 +113,8 @@ TEST_P(V16Upload, TheSensorHoldsExactlyTheComputedTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, V16Upload,
-                         ::testing::Combine(::testing::Values(Wire::Pty, Wire::Tcp), ::testing::ValuesIn(kTypes)),
+                         ::testing::Combine(::testing::Values(Wire::Pty, Wire::Tcp),
+                                            ::testing::ValuesIn(kTypes)),
                          [](const auto& info) {
                              return std::string(WireName(std::get<0>(info.param))) + "_" +
                                     std::to_string(std::get<1>(info.param).code);
@@ -155,8 +167,8 @@ TEST_F(V16Test, NothingButTheRunningUploadActsWhileItRuns) {
     sensor.pushFault(Fault::late(0.05).forOrder(182));
     int sendsSeen = -1;
     plat::test::AfterProcessEvents(3, [&] {
-        Send();                                                   // a second SEND
-        plat::test::Click(mainp(), v16::MAINP_CONNECT);          // CONNECT
+        Send();                                                    // a second SEND
+        plat::test::Click(mainp(), v16::MAINP_CONNECT);            // CONNECT
         plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 400);  // the type ring
         sendsSeen = static_cast<int>(sensor.requests().size());
     });
@@ -192,11 +204,11 @@ TEST_F(V16Test, LoadingADataFileFitsPlotsAndProposesTheSetPoint) {
     popups.files = {file};
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_LOAD));
     EXPECT_EQ(v16::S.store.anzRow, 100);
-    EXPECT_NEAR(Field(v16::CoefCtrl(1, 1)), 3.0, 1e-9);   // channel 1: 1000 + 3t
+    EXPECT_NEAR(Field(v16::CoefCtrl(1, 1)), 3.0, 1e-9);  // channel 1: 1000 + 3t
     EXPECT_NEAR(Field(v16::CoefCtrl(1, 0)), 1000.0, 1e-6);
-    EXPECT_NEAR(Field(v16::CoefCtrl(3, 1)), 1.0, 1e-9);   // channel 3: 1500 + t (order 2 fit)
-    EXPECT_EQ(Field(v16::CoefCtrl(1, 4)), 0.0);           // above the order stays 0
-    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), 98);     // second-to-last row
+    EXPECT_NEAR(Field(v16::CoefCtrl(3, 1)), 1.0, 1e-9);  // channel 3: 1500 + t (order 2 fit)
+    EXPECT_EQ(Field(v16::CoefCtrl(1, 4)), 0.0);          // above the order stays 0
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), 98);    // second-to-last row
     int page = -1;
     plat::GetActiveTabPage(mainp(), v16::MAINP_TABDATA, &page);
     EXPECT_EQ(page, 6);
@@ -248,16 +260,19 @@ TEST_F(V16Test, AFileWithoutDateOrThatCannotBeOpenedSaysSo) {
 
 TEST_F(V16Test, EquationFilesRoundTripBitExact) {
     StartWith(Wire::Tcp, kTypes[3].version);  // type 400: six channels, 30 numbers
-    for (int i = 0; i < 30; ++i) plat::SetCtrlVal(mainp(), v16::MAINP_COEF_FIRST + i, std::pow(-1.0, i) * (i + 1) / 7.0);
+    for (int i = 0; i < 30; ++i)
+        plat::SetCtrlVal(mainp(), v16::MAINP_COEF_FIRST + i, std::pow(-1.0, i) * (i + 1) / 7.0);
     std::vector<double> before(30);
-    for (int i = 0; i < 30; ++i) before[static_cast<std::size_t>(i)] = Field(v16::MAINP_COEF_FIRST + i);
+    for (int i = 0; i < 30; ++i)
+        before[static_cast<std::size_t>(i)] = Field(v16::MAINP_COEF_FIRST + i);
     const std::string file = dir.file("coef.equ");
     popups.files = {file, file};
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_SAVEEQU));
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_RESETCOEF));
     EXPECT_EQ(Field(v16::CoefCtrl(1, 0)), 1000.0);
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
-    for (int i = 0; i < 30; ++i) EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + i), before[static_cast<std::size_t>(i)]) << i;
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + i), before[static_cast<std::size_t>(i)]) << i;
     int page = -1;
     plat::GetActiveTabPage(mainp(), v16::MAINP_TABDATA, &page);
     EXPECT_EQ(page, 13);
@@ -285,11 +300,13 @@ TEST_F(V16Test, AClickOnOneGraphRescalesItsWholeSet) {
     for (int k = 0; k < 7; ++k) {
         int mode = -1;
         double lo = -1, hi = -1;
-        plat::GetAxisScalingMode(v16::S.tabTlPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, &lo, &hi);
+        plat::GetAxisScalingMode(v16::S.tabTlPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, &lo,
+                                 &hi);
         EXPECT_EQ(mode, plat::VAL_MANUAL);
         EXPECT_EQ(lo, 0);
         EXPECT_EQ(hi, 4100);
-        plat::GetAxisScalingMode(v16::S.tabDatPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, &lo, &hi);
+        plat::GetAxisScalingMode(v16::S.tabDatPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, &lo,
+                                 &hi);
         EXPECT_EQ(mode, plat::VAL_MANUAL);
         EXPECT_EQ(hi, 4100);  // the panel file's own range, untouched
     }
@@ -297,9 +314,11 @@ TEST_F(V16Test, AClickOnOneGraphRescalesItsWholeSet) {
     ASSERT_TRUE(plat::test::LeftClick(v16::S.tabDatPanel[2], v16::PAGE_GRAPH));
     for (int k = 0; k < 7; ++k) {
         int mode = -1;
-        plat::GetAxisScalingMode(v16::S.tabDatPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, nullptr, nullptr);
+        plat::GetAxisScalingMode(v16::S.tabDatPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, nullptr,
+                                 nullptr);
         EXPECT_EQ(mode, plat::VAL_AUTOSCALE);
-        plat::GetAxisScalingMode(v16::S.tabTlPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, nullptr, nullptr);
+        plat::GetAxisScalingMode(v16::S.tabTlPanel[k], v16::PAGE_GRAPH, plat::VAL_LEFT_YAXIS, &mode, nullptr,
+                                 nullptr);
         EXPECT_EQ(mode, plat::VAL_MANUAL);
     }
     ASSERT_TRUE(plat::test::RightClick(mainp(), v16::MAINP_SENSOR));

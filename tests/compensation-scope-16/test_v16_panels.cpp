@@ -32,23 +32,31 @@ TEST(V16PanelFile, EveryControlTheCodeUsesExistsWithItsKind) {
     ASSERT_GT(ifp, 0);
 
     std::vector<Expect> mainControls = {
-        {v16::MAINP_SETPOINT, "numeric"}, {v16::MAINP_UPLOADLED, "button"},   {v16::MAINP_UPLOADSTATUS, "textmsg"},
-        {v16::MAINP_PROGRESS, "numeric"}, {v16::MAINP_SENSOR, "ring"},        {v16::MAINP_SERVER, "textmsg"},
-        {v16::MAINP_COMPORT, "numeric"},  {v16::MAINP_STATUS, "textmsg"},     {v16::MAINP_TABDATA, "tab"},
-        {v16::MAINP_TABCF, "tab"},        {v16::MAINP_CONNECT, "button"},     {v16::MAINP_LOAD, "button"},
-        {v16::MAINP_CALCCURVES, "button"}, {v16::MAINP_CALCCALIB, "button"}, {v16::MAINP_SEND, "button"},
-        {v16::MAINP_SAVEEQU, "button"},   {v16::MAINP_GETEQU, "button"},      {v16::MAINP_RESETCOEF, "button"},
+        {v16::MAINP_SETPOINT, "numeric"},     {v16::MAINP_UPLOADLED, "button"},
+        {v16::MAINP_UPLOADSTATUS, "textmsg"}, {v16::MAINP_PROGRESS, "numeric"},
+        {v16::MAINP_SENSOR, "ring"},          {v16::MAINP_SERVER, "textmsg"},
+        {v16::MAINP_COMPORT, "numeric"},      {v16::MAINP_STATUS, "textmsg"},
+        {v16::MAINP_TABDATA, "tab"},          {v16::MAINP_TABCF, "tab"},
+        {v16::MAINP_CONNECT, "button"},       {v16::MAINP_LOAD, "button"},
+        {v16::MAINP_CALCCURVES, "button"},    {v16::MAINP_CALCCALIB, "button"},
+        {v16::MAINP_SEND, "button"},          {v16::MAINP_SAVEEQU, "button"},
+        {v16::MAINP_GETEQU, "button"},        {v16::MAINP_RESETCOEF, "button"},
     };
-    for (int c = v16::MAINP_COEF_FIRST; c <= v16::MAINP_COEF_LAST; ++c) mainControls.push_back({c, "numeric"});
-    for (int ch = 1; ch <= 6; ++ch) mainControls.push_back({v16::RefCtrl(ch), "numeric"});
-    for (const auto& e : mainControls) EXPECT_EQ(plat::test::ControlKind(mainp, e.control), e.kind) << e.control;
+    for (int c = v16::MAINP_COEF_FIRST; c <= v16::MAINP_COEF_LAST; ++c)
+        mainControls.push_back({c, "numeric"});
+    for (int ch = 1; ch <= 6; ++ch)
+        mainControls.push_back({v16::RefCtrl(ch), "numeric"});
+    for (const auto& e : mainControls)
+        EXPECT_EQ(plat::test::ControlKind(mainp, e.control), e.kind) << e.control;
 
     const Expect ifControls[] = {
-        {v16::INTERFACEP_PROTOCOL, "ring"}, {v16::INTERFACEP_SERVER, "string"}, {v16::INTERFACEP_COMPORT, "numeric"},
-        {v16::INTERFACEP_BAUDRATE, "ring"}, {v16::INTERFACEP_PORT, "string"},   {v16::INTERFACEP_TRY, "button"},
-        {v16::INTERFACEP_STATUS, "textmsg"}, {v16::INTERFACEP_ACCEPT, "button"},
+        {v16::INTERFACEP_PROTOCOL, "ring"},   {v16::INTERFACEP_SERVER, "string"},
+        {v16::INTERFACEP_COMPORT, "numeric"}, {v16::INTERFACEP_BAUDRATE, "ring"},
+        {v16::INTERFACEP_PORT, "string"},     {v16::INTERFACEP_TRY, "button"},
+        {v16::INTERFACEP_STATUS, "textmsg"},  {v16::INTERFACEP_ACCEPT, "button"},
     };
-    for (const auto& e : ifControls) EXPECT_EQ(plat::test::ControlKind(ifp, e.control), e.kind) << e.control;
+    for (const auto& e : ifControls)
+        EXPECT_EQ(plat::test::ControlKind(ifp, e.control), e.kind) << e.control;
 
     // 14 + 7 tab pages, each with its graph; the first six data pages with their order field.
     for (int page = 0; page < 14; ++page) {
@@ -98,14 +106,17 @@ TEST(V16PanelFile, EveryCallbackNamedInTheFileIsRegisteredAndEveryRegisteredOneI
     std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& o) {
         if (o.value("callback").isString()) named.insert(o.value("callback").toString().toStdString());
         for (const auto& key : {"panels", "controls", "pages"})
-            for (const auto& v : o.value(key).toArray()) walk(v.toObject());
+            for (const auto& v : o.value(key).toArray())
+                walk(v.toObject());
     };
     walk(root);
     v16::RegisterCallbacks();
     const auto& table = plat::GetCallbackTable();
     std::set<std::string> registered;
-    for (const auto& [name, fn] : table.controls) registered.insert(name);
-    for (const auto& [name, fn] : table.panels) registered.insert(name);
+    for (const auto& [name, fn] : table.controls)
+        registered.insert(name);
+    for (const auto& [name, fn] : table.panels)
+        registered.insert(name);
     EXPECT_EQ(named, registered);
 }
 

@@ -21,10 +21,12 @@ namespace linktest {
 inline const std::string kVersion = "QV-HUEX3 V6.2 TEMP-COMP 2026-11 #017";  // 36 bytes
 
 enum class Wire { Pty, Tcp };
-inline const char* WireName(Wire w) { return w == Wire::Pty ? "Pty" : "Tcp"; }
+inline const char* WireName(Wire w) {
+    return w == Wire::Pty ? "Pty" : "Tcp";
+}
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::ProgramDir dir{v16::kPanelFile};
     sim::SensorSim sensor;
     plat::test::PopupLog popups;

@@ -11,7 +11,8 @@ TEST(FrameBuilder, BuildsEachOrderAndKeepsTheTail) {
     sensorlink::ResetLink({});
     auto& g = sensorlink::g;
     std::memset(g.szWriteBuf, 0x5A, 36);  // what an earlier request left
-    for (int i = 0; i < 600; ++i) g.dataCfSendBuf[i] = static_cast<std::uint16_t>(0x1000 + i);
+    for (int i = 0; i < 600; ++i)
+        g.dataCfSendBuf[i] = static_cast<std::uint16_t>(0x1000 + i);
 
     struct Case {
         std::uint16_t order, start, address, count;
@@ -21,9 +22,9 @@ TEST(FrameBuilder, BuildsEachOrderAndKeepsTheTail) {
         {7, 0, 0x1234, 3, {0x00, 0x55, 0x00, 0x07}},
         {180, 0, 0x1500, 0, {0x00, 0x55, 0x00, 0xB4, 0x15, 0x00}},
         {182, 590, 0x1600, 2, {0x00, 0x55, 0x00, 0xB6, 0x16, 0x00, 0x00, 0x02, 0x12, 0x4E, 0x12, 0x4F}},
-        {182, 586, 0x1400, 14, {0x00, 0x55, 0x00, 0xB6, 0x14, 0x00, 0x00, 0x0E, 0x12, 0x4A, 0x12, 0x4B, 0x12,
-                                0x4C, 0x12, 0x4D, 0x12, 0x4E, 0x12, 0x4F, 0x12, 0x50, 0x12, 0x51, 0x12, 0x52,
-                                0x12, 0x53, 0x12, 0x54, 0x12, 0x55, 0x12, 0x56, 0x12, 0x57}},
+        {182, 586, 0x1400, 14, {0x00, 0x55, 0x00, 0xB6, 0x14, 0x00, 0x00, 0x0E, 0x12, 0x4A, 0x12, 0x4B,
+                                0x12, 0x4C, 0x12, 0x4D, 0x12, 0x4E, 0x12, 0x4F, 0x12, 0x50, 0x12, 0x51,
+                                0x12, 0x52, 0x12, 0x53, 0x12, 0x54, 0x12, 0x55, 0x12, 0x56, 0x12, 0x57}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.order);
@@ -45,7 +46,8 @@ TEST(FrameBuilder, RefusesCountsAndIndexesOutsideTheFrameOrTheTable) {
     for (const Case c : {Case{0, 15}, Case{591, 10}, Case{600, 1}, Case{65535, 2}}) {
         std::memset(g.szWriteBuf, 0x5A, 36);
         EXPECT_FALSE(sensorlink::FillTxBuf(sensorlink::WriteWordsOrder, c.start, 0x1400, c.count));
-        for (int i = 0; i < 36; ++i) EXPECT_EQ(g.szWriteBuf[i], 0x5A);
+        for (int i = 0; i < 36; ++i)
+            EXPECT_EQ(g.szWriteBuf[i], 0x5A);
     }
     EXPECT_TRUE(sensorlink::FillTxBuf(sensorlink::WriteWordsOrder, 590, 0x1400, 10));
 }
@@ -86,7 +88,8 @@ TEST_P(OnWire, StartUpConnectsAndShowsTheVersion) {
 TEST_P(OnWire, EchoOfAWriteOrderPasses) {
     SettingsFor(GetParam());
     Start();
-    for (int i = 0; i < 10; ++i) sensorlink::g.dataCfSendBuf[i] = static_cast<std::uint16_t>(1000 + i);
+    for (int i = 0; i < 10; ++i)
+        sensorlink::g.dataCfSendBuf[i] = static_cast<std::uint16_t>(1000 + i);
     ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::WriteWordsOrder, 0, 0x1400, 10));
     ASSERT_TRUE(sensorlink::WriteFrame());
     EXPECT_EQ(sensorlink::g.nBytesW, 36);
@@ -333,7 +336,8 @@ TEST_F(ProgramTest, TheHistoryMovesANameToTheTopKeepsTenAndSkipsEmptyRecords) {
     plat::DisplayPanel(ip);
     plat::SetCtrlVal(ip, v16::INTERFACEP_PROTOCOL, 1);
     sensorlink::InitConnectPanel();
-    for (int i = 0; i < 11; ++i) ASSERT_TRUE(plat::test::CommitText(ip, v16::INTERFACEP_SERVER, "host" + std::to_string(i)));
+    for (int i = 0; i < 11; ++i)
+        ASSERT_TRUE(plat::test::CommitText(ip, v16::INTERFACEP_SERVER, "host" + std::to_string(i)));
     ASSERT_TRUE(plat::test::CommitText(ip, v16::INTERFACEP_SERVER, "host5"));
     const std::string file = testsupport::ReadFile(dir.file("IPComboBox.cfg"));
     ASSERT_EQ(file.size(), 10u * 101u);
@@ -342,10 +346,12 @@ TEST_F(ProgramTest, TheHistoryMovesANameToTheTopKeepsTenAndSkipsEmptyRecords) {
     EXPECT_EQ(record(1), "host10");
     EXPECT_EQ(record(9), "host1");  // host0 fell off, host5 is not there twice
     EXPECT_EQ(file[100], '\n');
-    for (int i = 0; i < 10; ++i) EXPECT_NE(record(i), "host0");
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NE(record(i), "host0");
 
     ASSERT_TRUE(plat::test::CommitText(ip, v16::INTERFACEP_SERVER, ""));
-    EXPECT_EQ(testsupport::ReadFile(dir.file("IPComboBox.cfg")).substr(0, 101), std::string(100, '\0') + "\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.file("IPComboBox.cfg")).substr(0, 101),
+              std::string(100, '\0') + "\n");
 
     // At the next start the empty record is skipped.
     v16::ShutDown();
@@ -419,6 +425,7 @@ TEST_F(ProgramTest, ClosingTheMainPanelEndsTheProgramAndTheConversation) {
     EXPECT_EQ(plat::RunUserInterface(), 0);  // returns at once: quit was asked
     v16::ShutDown();
     started = false;
-    for (int i = 0; i < 100 && sensor.tcpClientConnected(); ++i) plat::Sleep(10);
+    for (int i = 0; i < 100 && sensor.tcpClientConnected(); ++i)
+        plat::Sleep(10);
     EXPECT_FALSE(sensor.tcpClientConnected());
 }

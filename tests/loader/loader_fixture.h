@@ -49,10 +49,12 @@ inline std::string SRecord(char type, std::uint32_t address, const std::vector<s
     const int addrBytes = type == '2' || type == '8' ? 3 : type == '3' || type == '7' ? 4 : 2;
     std::vector<std::uint8_t> bytes;
     bytes.push_back(static_cast<std::uint8_t>(addrBytes + data.size() + 1));
-    for (int i = addrBytes - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(address >> (8 * i)));
+    for (int i = addrBytes - 1; i >= 0; --i)
+        bytes.push_back(static_cast<std::uint8_t>(address >> (8 * i)));
     bytes.insert(bytes.end(), data.begin(), data.end());
     unsigned sum = 0;
-    for (auto b : bytes) sum += b;
+    for (auto b : bytes)
+        sum += b;
     bytes.push_back(static_cast<std::uint8_t>(~sum & 0xFF));
     static const char* hex = "0123456789ABCDEF";
     std::string line = "S";
@@ -68,7 +70,8 @@ inline std::vector<std::string> FirmwareLines(int dataLines, int bytesPerLine = 
     lines.push_back(SRecord('0', 0, {'Q', 'M', '3', '0'}));
     for (int i = 0; i < dataLines; ++i) {
         std::vector<std::uint8_t> d;
-        for (int k = 0; k < bytesPerLine; ++k) d.push_back(static_cast<std::uint8_t>(i * 7 + k));
+        for (int k = 0; k < bytesPerLine; ++k)
+            d.push_back(static_cast<std::uint8_t>(i * 7 + k));
         lines.push_back(SRecord('1', static_cast<std::uint32_t>(0x1000 + i * bytesPerLine), d));
     }
     lines.push_back(SRecord('9', 0x1000, {}));
@@ -76,7 +79,8 @@ inline std::vector<std::string> FirmwareLines(int dataLines, int bytesPerLine = 
 }
 inline std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd = "\n") {
     std::string t;
-    for (const auto& l : lines) t += l + lineEnd;
+    for (const auto& l : lines)
+        t += l + lineEnd;
     return t;
 }
 // The text box shows a CR LF (or a lone CR) as one line break.
@@ -105,7 +109,8 @@ inline ::testing::AssertionResult InOrder(const std::string& text, const std::ve
 }
 inline std::size_t Count(const std::string& text, const std::string& piece) {
     std::size_t n = 0;
-    for (auto f = text.find(piece); f != std::string::npos; f = text.find(piece, f + piece.size())) ++n;
+    for (auto f = text.find(piece); f != std::string::npos; f = text.find(piece, f + piece.size()))
+        ++n;
     return n;
 }
 
@@ -115,7 +120,7 @@ inline std::uint16_t Pattern(int page, int word) {
 }
 
 class LoaderTest : public ::testing::Test {
-protected:
+  protected:
     testsupport::ProgramDir dir{quillmote::kPanelFile};
     sim::SensorSim sensor;
     plat::test::PopupLog popups;
@@ -165,7 +170,9 @@ protected:
         return s;
     }
     // The status box's text from `mark` on (mark = Status().size() taken before an action).
-    static std::string StatusSince(std::size_t mark) { return Status().substr(std::min(mark, Status().size())); }
+    static std::string StatusSince(std::size_t mark) {
+        return Status().substr(std::min(mark, Status().size()));
+    }
     static void ClearStatus() { plat::ResetTextBox(fwud(), quillmote::FWUDP_STATUS, ""); }
     static bool Dimmed(int panel, int control) {
         int v = 0;
@@ -176,7 +183,8 @@ protected:
     void FillSensorPages() {
         for (int p = 0; p < sim::kPageCount; ++p) {
             std::array<std::uint16_t, sim::kPageWords> words{};
-            for (int w = 0; w < sim::kPageWords; ++w) words[w] = Pattern(p, w);
+            for (int w = 0; w < sim::kPageWords; ++w)
+                words[w] = Pattern(p, w);
             sensor.setPage(p, words);
         }
     }
@@ -184,19 +192,22 @@ protected:
     // Orders of the frames the sensor received, in order.
     std::vector<int> Orders() const {
         std::vector<int> v;
-        for (const auto& r : sensor.requests()) v.push_back(r.order());
+        for (const auto& r : sensor.requests())
+            v.push_back(r.order());
         return v;
     }
 
     // The update INI file of an update, written in the program directory.
     std::string WriteIni(const std::string& name, const std::string& comment, const std::vector<int>& pages,
-                         int progMemFirst, int createBackup, const std::string& pFile, const std::string& sFile) {
+                         int progMemFirst, int createBackup, const std::string& pFile,
+                         const std::string& sFile) {
         std::string t = "[Comment]\r\nComment = \"" + comment + "\"\r\n\r\n[Page]\r\n";
         for (std::size_t k = 0; k < pages.size(); ++k)
             t += "Page " + std::to_string(k) + " = " + std::to_string(pages[k]) + "\r\n";
         t += "\r\n[Program Memory]\r\nProgram Memory First = " + std::to_string(progMemFirst) + "\r\n\r\n";
         t += "[EEPROM]\r\nCreate EEPROM Backup = " + std::to_string(createBackup) + "\r\n\r\n";
-        t += "[File Names]\r\nP.S Record File = \"" + pFile + "\"\r\nS Record File = \"" + sFile + "\"\r\n\r\n";
+        t += "[File Names]\r\nP.S Record File = \"" + pFile + "\"\r\nS Record File = \"" + sFile +
+             "\"\r\n\r\n";
         const std::string path = dir.file(name);
         testsupport::WriteFile(path, t);
         return path;
@@ -221,14 +232,17 @@ protected:
         const auto all = Orders();
         std::vector<int> after;
         for (int o : all) {
-            if (o == 187) after.clear();
-            else after.push_back(o);
+            if (o == 187)
+                after.clear();
+            else
+                after.push_back(o);
         }
         return after;
     }
     static std::vector<int> IdentityMap() {
         std::vector<int> v;
-        for (int k = 0; k < 16; ++k) v.push_back(k);
+        for (int k = 0; k < 16; ++k)
+            v.push_back(k);
         return v;
     }
 };

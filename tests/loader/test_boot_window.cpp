@@ -29,7 +29,9 @@ const std::string kOk(quillmote::kBootSuccess);
 const std::string kErr(quillmote::kBootError);
 
 // Fills the window so that exactly `room` bytes are left before it must drop old text.
-std::string Filler(std::size_t room) { return std::string(BootTextWindow::kCapacity - room, '.'); }
+std::string Filler(std::size_t room) {
+    return std::string(BootTextWindow::kCapacity - room, '.');
+}
 
 }  // namespace
 
@@ -42,15 +44,23 @@ TEST(BootTextWindow, FindsEachMessageWholeOrInPieces) {
     const Case cases[] = {
         {"nothing", {"hello\r\n", "world"}, {false, false, false}},
         {"prompt at once", {kPrompt}, {true, false, false}},
-        {"prompt byte by byte", [] {
+        {"prompt byte by byte",
+         [] {
              std::vector<std::string> v;
-             for (char c : kPrompt) v.emplace_back(1, c);
+             for (char c : kPrompt)
+                 v.emplace_back(1, c);
              return v;
          }(),
          {true, false, false}},
-        {"prompt split after its line breaks", {"\r\n\r\n", " Waiting for application S-Record."}, {true, false, false}},
-        {"prompt without its line breaks is no prompt", {" Waiting for application S-Record."}, {false, false, false}},
-        {"success in two reads", {"\r\nApplication started fr", "om address 0x00A4\r\n"}, {false, true, false}},
+        {"prompt split after its line breaks",
+         {"\r\n\r\n", " Waiting for application S-Record."},
+         {true, false, false}},
+        {"prompt without its line breaks is no prompt",
+         {" Waiting for application S-Record."},
+         {false, false, false}},
+        {"success in two reads",
+         {"\r\nApplication started fr", "om address 0x00A4\r\n"},
+         {false, true, false}},
         {"success and error in one read", {"\r\n" + kOk + "\r\n\r\n" + kErr + "\r\n"}, {false, true, true}},
         {"error split", {"Error #", " 02"}, {false, false, true}},
         {"a similar text is no error", {"Error # 03", "Error #02"}, {false, false, false}},
@@ -83,7 +93,8 @@ TEST(BootTextWindow, AMessageAcrossTheTrimPointIsFound) {
 TEST(BootTextWindow, AMessageOnceSeenStaysSeenAfterItsTextWasDropped) {
     BootTextWindow w;
     w.Append("\r\n" + kErr + "\r\n");
-    for (int i = 0; i < 40; ++i) w.Append(std::string(499, 'x'));
+    for (int i = 0; i < 40; ++i)
+        w.Append(std::string(499, 'x'));
     EXPECT_EQ(w.text().find(kErr), std::string::npos);
     EXPECT_TRUE(w.errorSeen());
     EXPECT_LE(w.text().size(), BootTextWindow::kCapacity);

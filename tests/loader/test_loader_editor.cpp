@@ -13,7 +13,7 @@ namespace {
 const char* kWrong = "Wrong password. \nPlease try again.";
 
 class Editor : public LoaderTest {
-protected:
+  protected:
     void SetUp() override {
         LoaderTest::SetUp();
         StartWithoutSensor();
@@ -129,7 +129,8 @@ TEST_F(Editor, SaveAndLoadThroughTheButtons) {
     const std::string comment = "Line one\nLine \"two\"\n" + std::string(90, '-');
     plat::ResetTextBox(inip(), INIFILEP_COMMENT, comment);
     ASSERT_TRUE(plat::test::EditTableCell(inip(), INIFILEP_PAGES, 4, 2, 11));
-    EXPECT_FALSE(plat::test::EditTableCell(inip(), INIFILEP_PAGES, 4, 1, 11)) << "the backup page row is fixed";
+    EXPECT_FALSE(plat::test::EditTableCell(inip(), INIFILEP_PAGES, 4, 1, 11))
+        << "the backup page row is fixed";
     ASSERT_TRUE(plat::test::CommitValue(inip(), INIFILEP_CREATEBACKUP, 1));
     ASSERT_TRUE(plat::test::CommitValue(inip(), INIFILEP_PROGMEMFIRST, 1));
     ASSERT_TRUE(plat::test::CommitText(inip(), INIFILEP_SPRECFILE, "pm.s19"));
@@ -173,7 +174,8 @@ TEST_F(Editor, SaveAndLoadThroughTheButtons) {
     int page = 0;
     plat::GetTableCellVal(inip(), INIFILEP_PAGES, plat::MakePoint(4, 2), page);
     EXPECT_EQ(page, 11);
-    EXPECT_TRUE(Status().find("File") == std::string::npos) << "the editor writes nothing into the status box";
+    EXPECT_TRUE(Status().find("File") == std::string::npos)
+        << "the editor writes nothing into the status box";
 
     // cancelled dialogues
     popups.files = {};
@@ -263,7 +265,8 @@ TEST_F(Editor, ADamagedPasswordFileKeepsTheEditorLocked) {
 TEST(PasswordTool, ChangesThePasswordOnlyWhenBothEntriesAgree) {
     testsupport::TempDir t;
     auto run = [&](const std::string& input) {
-        const std::string cmd = "printf '" + input + "' | " QUILLMOTE_PASSWORD_TOOL " " + t.path() + " 2>/dev/null";
+        const std::string cmd =
+            "printf '" + input + "' | " QUILLMOTE_PASSWORD_TOOL " " + t.path() + " 2>/dev/null";
         return std::system(cmd.c_str());
     };
     const std::string path = t.file(kPasswordFile);

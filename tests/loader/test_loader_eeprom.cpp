@@ -25,10 +25,12 @@ std::string BackupText(std::uint16_t (*word)(int page, int w), int pages = 16) {
     }
     return t;
 }
-std::uint16_t Restored(int page, int w) { return static_cast<std::uint16_t>(0x8000 + page * 256 + w); }
+std::uint16_t Restored(int page, int w) {
+    return static_cast<std::uint16_t>(0x8000 + page * 256 + w);
+}
 
 class Eeprom : public LoaderTest {
-protected:
+  protected:
     void SetUp() override {
         LoaderTest::SetUp();
         // The write-back ends with a jump order; here the sensor answers it and stays in its application.
@@ -67,16 +69,20 @@ protected:
     }
 };
 
-std::uint16_t Original(int page, int w) { return Pattern(page, w); }
+std::uint16_t Original(int page, int w) {
+    return Pattern(page, w);
+}
 
 }  // namespace
 
 TEST_F(Eeprom, EveryWordOfEveryPageReachesTheBackupFile) {
     const std::string path = dir.file("EEPROM_Backup.dat");
     const std::size_t mark = ReadBackup(path);
-    EXPECT_EQ(StatusSince(mark), "\nEEPROM data will be read from sensor.\n" + std::string(512, '.') + kBackupOk);
+    EXPECT_EQ(StatusSince(mark),
+              "\nEEPROM data will be read from sensor.\n" + std::string(512, '.') + kBackupOk);
     EXPECT_EQ(testsupport::ReadFile(path), BackupText(Original));
-    for (int i = 0; i < 4096; ++i) ASSERT_EQ(S.backupEEBuf[i], Original(i / 256, i % 256));
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(S.backupEEBuf[i], Original(i / 256, i % 256));
     // 512 read frames of 8 words, page by page, block by block
     const auto requests = sensor.requests();
     ASSERT_EQ(requests.size(), 512u);
@@ -97,8 +103,10 @@ TEST_F(Eeprom, BackupAndRestoreRoundTripThroughTheSensor) {
     sensor.fillMemory(0);
     LoadMap(IdentityMap());
     const std::size_t mark = SaveBackup(path);
-    EXPECT_EQ(StatusSince(mark), "\nEEPROM data will be send to sensor.\n" + std::string(16 * 32, '.') + kRestoreOk);
-    for (int p = 0; p < 16; ++p) EXPECT_TRUE(PageIs(p, Original, p));
+    EXPECT_EQ(StatusSince(mark),
+              "\nEEPROM data will be send to sensor.\n" + std::string(16 * 32, '.') + kRestoreOk);
+    for (int p = 0; p < 16; ++p)
+        EXPECT_TRUE(PageIs(p, Original, p));
     // per page one erase and 32 writes of 8 words, then the jump order
     const auto requests = sensor.requests();
     ASSERT_EQ(requests.size(), 16u * 33 + 1);
@@ -112,18 +120,20 @@ TEST_F(Eeprom, BackupAndRestoreRoundTripThroughTheSensor) {
 TEST_F(Eeprom, ThePageMapSkipsAndMovesPages) {
     testsupport::WriteFile(dir.file("restore.dat"), BackupText(Restored));
     std::vector<int> map(16, -1);
-    map[3] = 5;    // backup page 3 goes to sensor page 5
+    map[3] = 5;  // backup page 3 goes to sensor page 5
     map[0] = 0;
-    map[7] = 99;   // outside 0..15: not written
+    map[7] = 99;  // outside 0..15: not written
     map[9] = 12;
     map[10] = 12;  // two entries with one target: the later one wins
     LoadMap(map);
     const std::size_t mark = SaveBackup(dir.file("restore.dat"));
-    EXPECT_EQ(StatusSince(mark), "\nEEPROM data will be send to sensor.\n" + std::string(4 * 32, '.') + kRestoreOk);
+    EXPECT_EQ(StatusSince(mark),
+              "\nEEPROM data will be send to sensor.\n" + std::string(4 * 32, '.') + kRestoreOk);
     EXPECT_TRUE(PageIs(0, Restored, 0));
     EXPECT_TRUE(PageIs(5, Restored, 3));
     EXPECT_TRUE(PageIs(12, Restored, 10));
-    for (int p : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 14, 15}) EXPECT_TRUE(PageIs(p, Original, p));
+    for (int p : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 13, 14, 15})
+        EXPECT_TRUE(PageIs(p, Original, p));
     std::vector<int> erased;
     for (const auto& r : sensor.requests())
         if (r.order() == 180) erased.push_back(r.word(2));
@@ -200,7 +210,8 @@ TEST_F(Eeprom, AShortBackupFileIsNeverWrittenToTheSensor) {
     LoadMap(map);
     mark = SaveBackup(dir.file("short.dat"));
     EXPECT_NE(StatusSince(mark).find(kRestoreOk), std::string::npos);
-    for (int p = 0; p < 15; ++p) EXPECT_TRUE(PageIs(p, Restored, p));
+    for (int p = 0; p < 15; ++p)
+        EXPECT_TRUE(PageIs(p, Restored, p));
     EXPECT_TRUE(PageIs(15, Original, 15));
 }
 
@@ -212,7 +223,8 @@ TEST_F(Eeprom, AWriteWithoutItsEchoStopsTheWriteBackWithoutAJump) {
     const std::size_t mark = SaveBackup(dir.file("restore.dat"));
     EXPECT_EQ(StatusSince(mark), "\nEEPROM data will be send to sensor.\n" + std::string(34, '.') +
                                      quillmote::text::InfoEEPROMTransferError + kRestoreFailed);
-    for (int o : Orders()) EXPECT_NE(o, 187);
+    for (int o : Orders())
+        EXPECT_NE(o, 187);
     EXPECT_EQ(sensor.requests().size(), 33u + 1 + 3);
     EXPECT_TRUE(PageIs(0, Restored, 0));
 }
@@ -268,14 +280,16 @@ TEST_F(Eeprom, FileChoicesOfTheButtons) {
     popups.files = {};
     std::size_t mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_READEEPROM));
-    EXPECT_EQ(StatusSince(mark), "\nATTENTION! \nNo EEPROM Backup file was choosen! \nEEPROM Backup will not be done! \n");
+    EXPECT_EQ(StatusSince(mark),
+              "\nATTENTION! \nNo EEPROM Backup file was choosen! \nEEPROM Backup will not be done! \n");
     EXPECT_EQ(popups.popups.back().title, "Select EEPROM Backup File ");
     EXPECT_EQ(popups.popups.back().text, "EEPROM_Backup.dat");
 
     testsupport::WriteFile(dir.file("old.dat"), "old");
     popups.confirm = 0;
     mark = ReadBackup(dir.file("old.dat"));
-    EXPECT_EQ(StatusSince(mark), " \nFailure! \nNo Backup File has been created! \nEEPROM Backup will not be done! \n");
+    EXPECT_EQ(StatusSince(mark),
+              " \nFailure! \nNo Backup File has been created! \nEEPROM Backup will not be done! \n");
     EXPECT_EQ(testsupport::ReadFile(dir.file("old.dat")), "old");
     popups.confirm = 1;
     mark = ReadBackup(dir.file("old.dat"));
@@ -289,37 +303,40 @@ TEST_F(Eeprom, FileChoicesOfTheButtons) {
     EXPECT_EQ(StatusSince(mark), " \nATTENTION! \nNo Firmware file was specified. \n");
     LoadMap(IdentityMap());
     mark = SaveBackup(dir.file("new.dat"));
-    EXPECT_EQ(StatusSince(mark), "\nATTENTION! \nNo existing EEPROM Backup file was choosen! \nEEPROM Saving will not be done! \n");
+    EXPECT_EQ(
+        StatusSince(mark),
+        "\nATTENTION! \nNo existing EEPROM Backup file was choosen! \nEEPROM Saving will not be done! \n");
     EXPECT_TRUE(sensor.requests().empty());
 }
 
 TEST_F(Eeprom, TheActionButtonsAreDimmedWhileAnActionRunsAndNothingButDisarmActs) {
     bool checked = false;
-    plat::test::When([this] { return sensor.requests().size() >= 100; },
-                     [&, this] {
-                         checked = true;
-                         for (int b : {quillmote::FWUDP_TRY, quillmote::FWUDP_READEEPROM, quillmote::FWUDP_SAVEEEPROM,
-                                       quillmote::FWUDP_READFW, quillmote::FWUDP_ARM})
-                             EXPECT_TRUE(Dimmed(fwud(), b)) << b;
-                         EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_DISARM));
-                         EXPECT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_DISARM));
-                         EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-                         // the backup-file display, CLEAR, the password popup and the close box do nothing
-                         const std::size_t before = popups.popups.size();
-                         const std::string status = Status();
-                         plat::test::Commit(fwud(), quillmote::FWUDP_BACKUPFILE);
-                         plat::test::Click(fwud(), quillmote::FWUDP_CLEAR);
-                         plat::test::PanelEvent(fwud(), plat::EVENT_RIGHT_DOUBLE_CLICK);
-                         plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK);
-                         plat::test::ClosePanel(mainp());
-                         EXPECT_EQ(popups.popups.size(), before);
-                         EXPECT_EQ(Status(), status);
-                         EXPECT_FALSE(plat::PanelVisible(pwp()));
-                         EXPECT_FALSE(plat::QuitRequested());
-                         // a help popup would hold the backup up: it is not shown meanwhile
-                         EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
-                         EXPECT_EQ(popups.popups.size(), before);
-                     });
+    plat::test::When(
+        [this] { return sensor.requests().size() >= 100; },
+        [&, this] {
+            checked = true;
+            for (int b : {quillmote::FWUDP_TRY, quillmote::FWUDP_READEEPROM, quillmote::FWUDP_SAVEEEPROM,
+                          quillmote::FWUDP_READFW, quillmote::FWUDP_ARM})
+                EXPECT_TRUE(Dimmed(fwud(), b)) << b;
+            EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_DISARM));
+            EXPECT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_DISARM));
+            EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
+            // the backup-file display, CLEAR, the password popup and the close box do nothing
+            const std::size_t before = popups.popups.size();
+            const std::string status = Status();
+            plat::test::Commit(fwud(), quillmote::FWUDP_BACKUPFILE);
+            plat::test::Click(fwud(), quillmote::FWUDP_CLEAR);
+            plat::test::PanelEvent(fwud(), plat::EVENT_RIGHT_DOUBLE_CLICK);
+            plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK);
+            plat::test::ClosePanel(mainp());
+            EXPECT_EQ(popups.popups.size(), before);
+            EXPECT_EQ(Status(), status);
+            EXPECT_FALSE(plat::PanelVisible(pwp()));
+            EXPECT_FALSE(plat::QuitRequested());
+            // a help popup would hold the backup up: it is not shown meanwhile
+            EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
+            EXPECT_EQ(popups.popups.size(), before);
+        });
     const std::size_t mark = ReadBackup(dir.file("EEPROM_Backup.dat"));
     EXPECT_TRUE(checked);
     EXPECT_NE(StatusSince(mark).find(kBackupOk), std::string::npos);

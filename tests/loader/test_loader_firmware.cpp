@@ -24,10 +24,10 @@ struct BootCase {
     std::string lineEnd = "\n";
     // queued user actions (DISARM at some point)
     std::function<void(LoaderTest&, sim::SensorSim&)> arrange;
-    std::vector<std::string> inOrder;      // status box, from "Download of new firmware." on
+    std::vector<std::string> inOrder;  // status box, from "Download of new firmware." on
     std::vector<std::string> absent;
     bool downloadOK = true;
-    int linesReceived = -1;  // -1: every line of the file that has characters
+    int linesReceived = -1;      // -1: every line of the file that has characters
     bool windowTrimmed = false;  // the received text outgrew the window
 };
 
@@ -77,43 +77,101 @@ const BootCase kCases[] = {
          s.promptSplitAt = 14;
          s.promptSplitGap = 0.1;
      },
-     FirmwareLines(8), "\n", nullptr, Success({kPromptShown}), {}},
-    {"NoPromptWithin30Seconds", [](sim::BootScript& s) { s.sendPrompt = false; }, FirmwareLines(8), "\n", nullptr,
-     Success(), {"Waiting for application"}},
+     FirmwareLines(8),
+     "\n",
+     nullptr,
+     Success({kPromptShown}),
+     {}},
+    {"NoPromptWithin30Seconds",
+     [](sim::BootScript& s) { s.sendPrompt = false; },
+     FirmwareLines(8),
+     "\n",
+     nullptr,
+     Success(),
+     {"Waiting for application"}},
     {"BootLoaderError",
      [](sim::BootScript& s) { s.errorAfterLines = 3; },
-     FirmwareLines(100), "\n", nullptr, {"\nDownload of new firmware.", kPromptShown, kErrorShown, kFailed},
-     {kSuccessful, Version36()}, false, -2},
+     FirmwareLines(100),
+     "\n",
+     nullptr,
+     {"\nDownload of new firmware.", kPromptShown, kErrorShown, kFailed},
+     {kSuccessful, Version36()},
+     false,
+     -2},
     {"SuccessAndErrorInOneRead",
      [](sim::BootScript& s) { s.successWithError = true; },
-     FirmwareLines(8), "\n", nullptr, {kPromptShown, kSuccessShown + kErrorShown, kSuccessful, kFailed},
-     {Version36()}, false},
-    {"SilenceMidStream", [](sim::BootScript& s) { s.silentAfterLines = 3; }, FirmwareLines(8), "\n", nullptr,
-     {kPromptShown, kAbortedSend}, {kSuccessful, kFailed, Version36()}, false},
-    {"DisarmInPromptPhase", [](sim::BootScript& s) { s.promptDelay = 30.0; }, FirmwareLines(8), "\n",
+     FirmwareLines(8),
+     "\n",
+     nullptr,
+     {kPromptShown, kSuccessShown + kErrorShown, kSuccessful, kFailed},
+     {Version36()},
+     false},
+    {"SilenceMidStream",
+     [](sim::BootScript& s) { s.silentAfterLines = 3; },
+     FirmwareLines(8),
+     "\n",
+     nullptr,
+     {kPromptShown, kAbortedSend},
+     {kSuccessful, kFailed, Version36()},
+     false},
+    {"DisarmInPromptPhase",
+     [](sim::BootScript& s) { s.promptDelay = 30.0; },
+     FirmwareLines(8),
+     "\n",
      [](LoaderTest&, sim::SensorSim& sensor) {
-         plat::test::When([&sensor] { return sensor.currentBaud() == 115200; },
-                          [] { EXPECT_TRUE(plat::test::Click(quillmote::S.fwudpanel, quillmote::FWUDP_DISARM)); });
+         plat::test::When(
+             [&sensor] { return sensor.currentBaud() == 115200; },
+             [] { EXPECT_TRUE(plat::test::Click(quillmote::S.fwudpanel, quillmote::FWUDP_DISARM)); });
      },
-     {"\nDownload of new firmware.", kAbortedPrompt}, {kAbortedSend, kSuccessful, Version36()}, false, 0},
-    {"DisarmInSendPhase", [](sim::BootScript&) {}, FirmwareLines(400), "\n",
+     {"\nDownload of new firmware.", kAbortedPrompt},
+     {kAbortedSend, kSuccessful, Version36()},
+     false,
+     0},
+    {"DisarmInSendPhase",
+     [](sim::BootScript&) {},
+     FirmwareLines(400),
+     "\n",
      [](LoaderTest&, sim::SensorSim& sensor) {
-         plat::test::When([&sensor] { return sensor.bootLines().size() >= 3; },
-                          [] { EXPECT_TRUE(plat::test::Click(quillmote::S.fwudpanel, quillmote::FWUDP_DISARM)); });
+         plat::test::When(
+             [&sensor] { return sensor.bootLines().size() >= 3; },
+             [] { EXPECT_TRUE(plat::test::Click(quillmote::S.fwudpanel, quillmote::FWUDP_DISARM)); });
      },
-     {kPromptShown, kAbortedSend}, {kSuccessful, Version36()}, false, -2},
-    {"BlankLinesAreNotSent", [](sim::BootScript&) {}, WithBlankLines(), "\r\n", nullptr, Success({kPromptShown}), {}},
+     {kPromptShown, kAbortedSend},
+     {kSuccessful, Version36()},
+     false,
+     -2},
+    {"BlankLinesAreNotSent",
+     [](sim::BootScript&) {},
+     WithBlankLines(),
+     "\r\n",
+     nullptr,
+     Success({kPromptShown}),
+     {}},
     {"XonXoffFromTheBootLoader",
      [](sim::BootScript& s) {
          s.xoffEvery = 2;
          s.xoffSeconds = 0.05;
      },
-     FirmwareLines(12), "\n", nullptr, Success({kPromptShown}), {}},
-    {"TextLongerThanTheWindow", [](sim::BootScript& s) { s = LongText(s); }, FirmwareLines(18), "\n", nullptr,
-     Success({kPromptShown}), {}, true, -1, true},
+     FirmwareLines(12),
+     "\n",
+     nullptr,
+     Success({kPromptShown}),
+     {}},
+    {"TextLongerThanTheWindow",
+     [](sim::BootScript& s) { s = LongText(s); },
+     FirmwareLines(18),
+     "\n",
+     nullptr,
+     Success({kPromptShown}),
+     {},
+     true,
+     -1,
+     true},
 };
 
-void PrintTo(const BootCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BootCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FirmwareUpdate : public LoaderTest, public ::testing::WithParamInterface<BootCase> {};
 
@@ -142,7 +200,8 @@ TEST_P(FirmwareUpdate, RunsTheBootLoaderDialogue) {
 
     const std::string log = StatusSince(mark);
     EXPECT_TRUE(InOrder(log, c.inOrder));
-    for (const auto& a : c.absent) EXPECT_EQ(log.find(a), std::string::npos) << "[" << a << "] in\n" << log;
+    for (const auto& a : c.absent)
+        EXPECT_EQ(log.find(a), std::string::npos) << "[" << a << "] in\n" << log;
     EXPECT_EQ(S.downloadOK, c.downloadOK ? 1 : 0);
     EXPECT_LE(S.received.text().size(), quillmote::BootTextWindow::kCapacity);
     if (c.windowTrimmed) {
@@ -153,7 +212,8 @@ TEST_P(FirmwareUpdate, RunsTheBootLoaderDialogue) {
     const auto requests = sensor.requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.front().order(), 187);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(requests.front().word(2 + i), quillmote::JumpGuardPattern[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(requests.front().word(2 + i), quillmote::JumpGuardPattern[i]);
     const auto sent = sensor.bootLines();
     const auto expected = NonBlank(c.lines);
     if (c.linesReceived == -1) {
@@ -162,7 +222,8 @@ TEST_P(FirmwareUpdate, RunsTheBootLoaderDialogue) {
         EXPECT_EQ(static_cast<int>(sent.size()), c.linesReceived);
     } else {
         EXPECT_LT(sent.size(), expected.size());
-        for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], expected[i]);
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            EXPECT_EQ(sent[i], expected[i]);
     }
     EXPECT_EQ(sensor.bootReceived().find_first_of("\r\n"), std::string::npos);
     if (!sent.empty()) {
@@ -190,8 +251,8 @@ TEST_F(LoaderTest, TheWholeStatusOfAGoodUpdateReadsAsOneLog) {
     sensor.setBootScript(script);
     const std::size_t mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-    EXPECT_EQ(StatusSince(mark), "\nDownload of new firmware." + kPromptShown + kSuccessShown + kSuccessful + "\n" +
-                                     Version36() + "\n");
+    EXPECT_EQ(StatusSince(mark), "\nDownload of new firmware." + kPromptShown + kSuccessShown + kSuccessful +
+                                     "\n" + Version36() + "\n");
 }
 
 TEST_F(LoaderTest, ArmWithoutReadFirmwareRefuses) {
@@ -212,8 +273,9 @@ TEST_F(LoaderTest, ARejectedJumpSkipsTheDownloadAndTheSequenceGoesOn) {
     sensor.clearLog();
     const std::size_t mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-    EXPECT_EQ(StatusSince(mark), "\nDownload of new firmware.\nCONNECTION FAILURE \nWaiting for HARDWARE RESET \n\n" +
-                                     Version36() + "\n");
+    EXPECT_EQ(StatusSince(mark),
+              "\nDownload of new firmware.\nCONNECTION FAILURE \nWaiting for HARDWARE RESET \n\n" +
+                  Version36() + "\n");
     EXPECT_TRUE(sensor.bootLines().empty());
     EXPECT_EQ(Orders(), (std::vector<int>{187, 7}));
 }
@@ -227,8 +289,9 @@ TEST_F(LoaderTest, SilenceAfterTheJumpWaitsForAHandResetAndStillDownloads) {
     sensor.pushFault(sim::Fault::silence().forOrder(187));
     const std::size_t mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-    EXPECT_TRUE(InOrder(StatusSince(mark), {"\nDownload of new firmware.\nCONNECTION FAILURE \nWaiting for HARDWARE RESET!",
-                                            kPromptShown, kSuccessful}));
+    EXPECT_TRUE(InOrder(StatusSince(mark),
+                        {"\nDownload of new firmware.\nCONNECTION FAILURE \nWaiting for HARDWARE RESET!",
+                         kPromptShown, kSuccessful}));
     EXPECT_EQ(sensor.bootLines(), FirmwareLines(4));
 }
 
@@ -287,25 +350,29 @@ TEST_F(LoaderTest, AFullUpdateWithBackupAndWriteBack) {
     sensor.setBootScript(script);
     sensor.clearLog();
     // The new firmware starts with an erased EEPROM.
-    plat::test::When([this] { return sensor.bootLines().size() >= 8; }, [this] { sensor.fillMemory(0xFFFF); });
+    plat::test::When([this] { return sensor.bootLines().size() >= 8; },
+                     [this] { sensor.fillMemory(0xFFFF); });
     const std::string backup = dir.file("EEPROM_Backup.dat");
     popups.files = {backup};
     const std::size_t mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
     const std::string log = StatusSince(mark);
-    EXPECT_TRUE(InOrder(log, {"\nDownload of program memory.", kSuccessful, "\nEEPROM data will be read from sensor.\n",
-                              std::string(512, '.'), " \nSuccess! \nBackup File has been created! \n",
-                              "\nDownload of new firmware.", kSuccessful, "\nEEPROM data will be send to sensor.\n",
-                              std::string(15 * 32, '.'), " \nSuccess! \nBackup File has been saved to EEPROM!\n",
-                              "\n" + Version36() + "\n"}))
+    EXPECT_TRUE(
+        InOrder(log, {"\nDownload of program memory.", kSuccessful,
+                      "\nEEPROM data will be read from sensor.\n", std::string(512, '.'),
+                      " \nSuccess! \nBackup File has been created! \n", "\nDownload of new firmware.",
+                      kSuccessful, "\nEEPROM data will be send to sensor.\n", std::string(15 * 32, '.'),
+                      " \nSuccess! \nBackup File has been saved to EEPROM!\n", "\n" + Version36() + "\n"}))
         << log;
     EXPECT_EQ(S.downloadOK, 1);
     for (int p = 0; p < 15; ++p) {
         const auto page = sensor.page(p);
-        for (int w = 0; w < 256; ++w) ASSERT_EQ(page[w], Pattern(p, w)) << p << "/" << w;
+        for (int w = 0; w < 256; ++w)
+            ASSERT_EQ(page[w], Pattern(p, w)) << p << "/" << w;
     }
     const auto last = sensor.page(15);
-    for (int w = 0; w < 256; ++w) ASSERT_EQ(last[w], 0xFFFF);
+    for (int w = 0; w < 256; ++w)
+        ASSERT_EQ(last[w], 0xFFFF);
     EXPECT_TRUE(testsupport::FileExists(backup));
     ASSERT_FALSE(popups.popups.empty());
     EXPECT_EQ(popups.popups.back().title, "Select EEPROM Backup File ");
@@ -335,10 +402,12 @@ TEST_F(LoaderTest, TheUpdateStopsBeforeTheFirmwareWhenItsBackupFailed) {
     const std::size_t mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
     const std::string log = StatusSince(mark);
-    EXPECT_TRUE(InOrder(log, {quillmote::text::InfoEEPROMTransferError, " \nFailure! \nNo Backup File has been created! \n"}));
+    EXPECT_TRUE(InOrder(log, {quillmote::text::InfoEEPROMTransferError,
+                              " \nFailure! \nNo Backup File has been created! \n"}));
     EXPECT_EQ(log.find("Download of new firmware"), std::string::npos);
     EXPECT_FALSE(testsupport::FileExists(backup));
-    for (int o : Orders()) EXPECT_EQ(o, 184);
+    for (int o : Orders())
+        EXPECT_EQ(o, 184);
 }
 
 TEST_F(LoaderTest, ABackupFileThatCannotBeWrittenStopsTheUpdate) {
@@ -364,14 +433,16 @@ TEST_F(LoaderTest, BackupChoicesOfTheUpdate) {
     popups.files = {};
     std::size_t mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-    EXPECT_EQ(StatusSince(mark), "\nATTENTION! \nNo EEPROM Backup file was choosen! \nFirmeware Update aborted!");
+    EXPECT_EQ(StatusSince(mark),
+              "\nATTENTION! \nNo EEPROM Backup file was choosen! \nFirmeware Update aborted!");
     // an existing file, not to be overwritten
     testsupport::WriteFile(dir.file("old.dat"), "1\t2\n");
     popups.files = {dir.file("old.dat")};
     popups.confirm = 0;
     mark = Status().size();
     ASSERT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-    EXPECT_EQ(StatusSince(mark), " \nFailure! \nNo Backup File has been created! \nFirmeware Update aborted!");
+    EXPECT_EQ(StatusSince(mark),
+              " \nFailure! \nNo Backup File has been created! \nFirmeware Update aborted!");
     EXPECT_TRUE(popups.contains("ATTENTION!", "File already exist! \nDo you want to select existing file?"));
     EXPECT_EQ(testsupport::ReadFile(dir.file("old.dat")), "1\t2\n");
 }

@@ -8,7 +8,7 @@ using namespace quillmote;
 namespace {
 
 class IniFile : public LoaderTest {
-protected:
+  protected:
     void SetUp() override {
         LoaderTest::SetUp();
         StartWithoutSensor();
@@ -18,7 +18,8 @@ protected:
                 const std::string& pFile, const std::string& sFile) {
         plat::ResetTextBox(inip(), INIFILEP_COMMENT, comment);
         for (int c = 1; c <= 16; ++c)
-            plat::SetTableCellVal(inip(), INIFILEP_PAGES, plat::MakePoint(c, 2), pages[static_cast<std::size_t>(c - 1)]);
+            plat::SetTableCellVal(inip(), INIFILEP_PAGES, plat::MakePoint(c, 2),
+                                  pages[static_cast<std::size_t>(c - 1)]);
         plat::SetCtrlVal(inip(), INIFILEP_CREATEBACKUP, createBackup);
         plat::SetCtrlVal(inip(), INIFILEP_PROGMEMFIRST, progMemFirst);
         plat::SetCtrlVal(inip(), INIFILEP_SPRECFILE, pFile);
@@ -62,7 +63,8 @@ const std::string kGolden =
     "\r\n"
     "[Page]\r\n"
     "Page 0 = 0\r\nPage 1 = 1\r\nPage 2 = 2\r\nPage 3 = 3\r\nPage 4 = 4\r\nPage 5 = 5\r\nPage 6 = 6\r\n"
-    "Page 7 = 7\r\nPage 8 = 8\r\nPage 9 = 9\r\nPage 10 = 10\r\nPage 11 = 11\r\nPage 12 = 12\r\nPage 13 = 13\r\n"
+    "Page 7 = 7\r\nPage 8 = 8\r\nPage 9 = 9\r\nPage 10 = 10\r\nPage 11 = 11\r\nPage 12 = 12\r\nPage 13 = "
+    "13\r\n"
     "Page 14 = -1\r\nPage 15 = -1\r\n"
     "\r\n"
     "[Program Memory]\r\n"
@@ -78,7 +80,8 @@ const std::string kGolden =
 
 std::vector<int> GoldenPages() {
     std::vector<int> v;
-    for (int k = 0; k < 14; ++k) v.push_back(k);
+    for (int k = 0; k < 14; ++k)
+        v.push_back(k);
     v.push_back(-1);
     v.push_back(-1);
     return v;
@@ -115,7 +118,8 @@ TEST_F(IniFile, ValuesThatNeedEscapingOrSplittingRoundTrip) {
     const Case cases[] = {
         {"line breaks and quotes", "first line\nsecond \"quoted\" line\n\tand a tab",
          "Comment = \"first line\\nsecond \\\"quoted\\\" line\\n\\tand a tab\"\r\n"},
-        {"backslashes and control characters", "C:\\fw\\new\x01\x1f end", "Comment = \"C:\\\\fw\\\\new\\x01\\x1f end\"\r\n"},
+        {"backslashes and control characters", "C:\\fw\\new\x01\x1f end",
+         "Comment = \"C:\\\\fw\\\\new\\x01\\x1f end\"\r\n"},
         {"exactly 80 characters stay one item", s80, "Comment = \"" + s80 + "\"\r\n"},
         {"81 characters are split", s81,
          "Comment Line0001 = \"" + std::string(80, 'b') + "\"\r\nComment Line0002 = \"c\"\r\n"},
@@ -193,23 +197,24 @@ TEST_F(IniFile, MissingItemsGetTheirDefaultsAndClearFilereadOK) {
 
 TEST_F(IniFile, DamagedLinesAndHandEditedNames) {
     const std::string t =
-        "Orphan = 1\r\n"                      // before any section: ignored
+        "Orphan = 1\r\n"  // before any section: ignored
         "; a comment line\r\n"
-        "  [ comment ]  \r\n"                  // names compare without case and blanks
+        "  [ comment ]  \r\n"  // names compare without case and blanks
         "COMMENT=\"hand edited\"\r\n"
         "garbage without equals sign\r\n"
         "[Page]\r\n"
         "page 0 = 4\r\n"
-        "Page 1 =\r\n"                         // empty value: missing
-        "Page 2 = two\r\n"                     // not a number: missing
+        "Page 1 =\r\n"      // empty value: missing
+        "Page 2 = two\r\n"  // not a number: missing
         " Page 3 =   9   \r\n"
-        "= 5\r\n"                              // empty name: ignored
-        "Page 4 = 4\nPage 5 = 5\n"             // LF only
+        "= 5\r\n"                   // empty name: ignored
+        "Page 4 = 4\nPage 5 = 5\n"  // LF only
         "Page 6 = 6\r\nPage 7 = 7\r\nPage 8 = 8\r\nPage 9 = 9\r\nPage 10 = 10\r\nPage 11 = 11\r\n"
         "Page 12 = 12\r\nPage 13 = 13\r\nPage 14 = 14\r\nPage 15 = 99999\r\n"
         "[program memory]\r\nprogram memory first = 2\r\n"
         "[EEPROM]\r\nCreate EEPROM Backup = 1\r\n"
-        "[File Names]\r\nP.S Record File = \"pm.s19\"\r\nS Record File = \"" + std::string(150, 'n') + "\"\r\n";
+        "[File Names]\r\nP.S Record File = \"pm.s19\"\r\nS Record File = \"" +
+        std::string(150, 'n') + "\"\r\n";
     testsupport::WriteFile(dir.file("damaged.ini"), t);
     Load("damaged.ini");
     EXPECT_EQ(S.filereadOK, 0) << "pages 1 and 2 are missing";
@@ -253,7 +258,8 @@ TEST_F(IniFile, ReadFirmwareChecksTheFileAndItsSRecordFiles) {
     EXPECT_FALSE(ReadFirmware(ini2));
     auto missing = [](const std::string& name) {
         return "\nATTENTION! \nCould not load File:\n" + name +
-               "\nFile does not exist or is damaged!\nFirmware update can not be done!\nMake sure that the s record "
+               "\nFile does not exist or is damaged!\nFirmware update can not be done!\nMake sure that the s "
+               "record "
                "file is in the same directory like the IniFile.\n";
     };
     EXPECT_EQ(StatusSince(mark), "\nFile loaded: \n" + ini2 + "\n" + missing("pm.s19") + missing("gone.s19"));
@@ -262,8 +268,9 @@ TEST_F(IniFile, ReadFirmwareChecksTheFileAndItsSRecordFiles) {
     testsupport::WriteFile(dir.file("bad.ini"), "[Comment]\r\nComment = \"x\"\r\n");
     mark = Status().size();
     EXPECT_FALSE(ReadFirmware(dir.file("bad.ini")));
-    EXPECT_EQ(StatusSince(mark), "\nATTENTION! \nCould not load File:\n" + dir.file("bad.ini") +
-                                     "\nFile is not complete or damaged!\nFirmware update can not be done!\n");
+    EXPECT_EQ(StatusSince(mark),
+              "\nATTENTION! \nCould not load File:\n" + dir.file("bad.ini") +
+                  "\nFile is not complete or damaged!\nFirmware update can not be done!\n");
 }
 
 TEST_F(IniFile, SRecordNamesMustBeNamesInTheIniFilesDirectory) {
@@ -276,10 +283,8 @@ TEST_F(IniFile, SRecordNamesMustBeNamesInTheIniFilesDirectory) {
         std::string sFile;   // the name it stands for
     };
     const Case cases[] = {
-        {"sub-directory", "sub/fw.s19", "sub/fw.s19"},
-        {"parent directory", "../fw.s19", "../fw.s19"},
-        {"backslash path", "sub\\\\fw.s19", "sub\\fw.s19"},
-        {"dots", "..", ".."},
+        {"sub-directory", "sub/fw.s19", "sub/fw.s19"},        {"parent directory", "../fw.s19", "../fw.s19"},
+        {"backslash path", "sub\\\\fw.s19", "sub\\fw.s19"},   {"dots", "..", ".."},
         {"absolute", dir.file("fw.s19"), dir.file("fw.s19")},
     };
     for (const auto& c : cases) {
@@ -304,18 +309,22 @@ TEST_F(IniFile, SRecordNamesMustBeNamesInTheIniFilesDirectory) {
 TEST_F(IniFile, APathThatDoesNotFitIsRefusedNotCut) {
     // a directory deep enough that directory + name passes 259 characters
     std::string deep = dir.path();
-    while (deep.size() < 240) deep += "/dddddddddd";
+    while (deep.size() < 240)
+        deep += "/dddddddddd";
     std::filesystem::create_directories(deep);
     const std::string name(30, 'f');
     testsupport::WriteFile(deep + "/" + name, "S9030000FC\n");
     std::string t = "[Comment]\r\nComment = \"x\"\r\n\r\n[Page]\r\n";
-    for (int k = 0; k < 16; ++k) t += "Page " + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
-    t += "\r\n[Program Memory]\r\nProgram Memory First = 0\r\n\r\n[EEPROM]\r\nCreate EEPROM Backup = 0\r\n\r\n";
+    for (int k = 0; k < 16; ++k)
+        t += "Page " + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
+    t += "\r\n[Program Memory]\r\nProgram Memory First = 0\r\n\r\n[EEPROM]\r\nCreate EEPROM Backup = "
+         "0\r\n\r\n";
     t += "[File Names]\r\nP.S Record File = \"p\"\r\nS Record File = \"" + name + "\"\r\n\r\n";
     testsupport::WriteFile(deep + "/u.ini", t);
     const std::size_t mark = Status().size();
     EXPECT_FALSE(ReadFirmware(deep + "/u.ini"));
-    EXPECT_NE(StatusSince(mark).find("\nATTENTION! \nPath of s record file is too long:\n" + deep + "/" + name + "\n"),
+    EXPECT_NE(StatusSince(mark).find("\nATTENTION! \nPath of s record file is too long:\n" + deep + "/" +
+                                     name + "\n"),
               std::string::npos)
         << StatusSince(mark);
     EXPECT_TRUE(S.sRecFileName.empty());
@@ -324,7 +333,8 @@ TEST_F(IniFile, APathThatDoesNotFitIsRefusedNotCut) {
 TEST_F(IniFile, AFlagOtherThanOneCountsAsOff) {
     testsupport::WriteFile(dir.file("fw.s19"), "S9030000FC\n");
     // "Program Memory First" 2 with a missing program-memory file: not required
-    ASSERT_TRUE(ReadFirmware(WriteIni("flags.ini", "x", IdentityMap(), 2, 2, "missing.s19", "fw.s19"))) << Status();
+    ASSERT_TRUE(ReadFirmware(WriteIni("flags.ini", "x", IdentityMap(), 2, 2, "missing.s19", "fw.s19")))
+        << Status();
     EXPECT_EQ(S.iniFileProgMemFirst, 2);
     EXPECT_EQ(S.iniFileCreateEEBackup, 2);
 }

@@ -22,7 +22,8 @@ TEST_F(LoaderTest, ScreenshotOfTheFirmwareUpdatePanelAfterAFullUpdate) {
     EXPECT_NE(Status().find("Firmeware Update successful!"), std::string::npos);
     EXPECT_NE(Status().find("QV-HUEX3 V6.4 colour sensor   #00417\n"), std::string::npos) << Status();
     if (std::getenv("SHOW_LOG")) std::cerr << Status();
-    EXPECT_TRUE(plat::test::GrabPanel(mainp(), testsupport::ScreenshotDir() + "/QuillmoteV30-firmware-update.png"));
+    EXPECT_TRUE(
+        plat::test::GrabPanel(mainp(), testsupport::ScreenshotDir() + "/QuillmoteV30-firmware-update.png"));
 }
 
 TEST_F(LoaderTest, ScreenshotOfTheIniEditor) {
@@ -31,13 +32,15 @@ TEST_F(LoaderTest, ScreenshotOfTheIniEditor) {
     map[14] = -1;
     map[15] = -1;
     map[3] = 5;
-    const std::string ini = WriteIni("IniFile.ini", "Firmware 6.4 for colour sensors QV-HUEX3.\\nKeeps the teach table (pages 0-13).",
-                                     map, 0, 1, "QV64_pm.s19", "QV64_app.s19");
+    const std::string ini = WriteIni(
+        "IniFile.ini", "Firmware 6.4 for colour sensors QV-HUEX3.\\nKeeps the teach table (pages 0-13).", map,
+        0, 1, "QV64_pm.s19", "QV64_app.s19");
     ASSERT_TRUE(plat::test::PanelEvent(fwud(), plat::EVENT_RIGHT_DOUBLE_CLICK));
     ASSERT_TRUE(plat::test::CommitText(pwp(), PASSWORDP_PASSWORD, kDeliveredPassword));
     popups.files = {ini};
     ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_LOAD));
-    EXPECT_TRUE(plat::test::GrabPanel(mainp(), testsupport::ScreenshotDir() + "/QuillmoteV30-ini-editor.png"));
+    EXPECT_TRUE(
+        plat::test::GrabPanel(mainp(), testsupport::ScreenshotDir() + "/QuillmoteV30-ini-editor.png"));
     // and the password popup
     ASSERT_TRUE(plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK));
     plat::PasswordCtrl_SetAttribute(pwp(), PASSWORDP_PASSWORD, plat::ATTR_PASSWORD_VAL, std::string("falc"));

@@ -33,15 +33,29 @@ TEST(LoaderPanelFile, EveryControlTheCodeUsesExistsWithItsKind) {
         const char* kind;
     };
     const Expect expected[] = {
-        {fw, FWUDP_COMPORT, "numeric"},        {fw, FWUDP_TRY, "button"},         {fw, FWUDP_READEEPROM, "button"},
-        {fw, FWUDP_SAVEEEPROM, "button"},      {fw, FWUDP_CLEAR, "button"},       {fw, FWUDP_DISARM, "button"},
-        {fw, FWUDP_STATUS, "textbox"},         {fw, FWUDP_READFW, "button"},      {fw, FWUDP_ARM, "button"},
-        {fw, FWUDP_BACKUPFILE, "string"},      {ini, INIFILEP_SAVE, "button"},    {ini, INIFILEP_LOAD, "button"},
-        {ini, INIFILEP_RETURN, "button"},      {ini, INIFILEP_COMMENT, "textbox"}, {ini, INIFILEP_PAGES, "table"},
-        {ini, INIFILEP_CREATEBACKUP, "numeric"}, {ini, INIFILEP_PROGMEMFIRST, "numeric"},
-        {ini, INIFILEP_SPRECFILE, "string"},   {ini, INIFILEP_SRECFILE, "string"}, {pw, PASSWORDP_PASSWORD, "string"},
+        {fw, FWUDP_COMPORT, "numeric"},
+        {fw, FWUDP_TRY, "button"},
+        {fw, FWUDP_READEEPROM, "button"},
+        {fw, FWUDP_SAVEEEPROM, "button"},
+        {fw, FWUDP_CLEAR, "button"},
+        {fw, FWUDP_DISARM, "button"},
+        {fw, FWUDP_STATUS, "textbox"},
+        {fw, FWUDP_READFW, "button"},
+        {fw, FWUDP_ARM, "button"},
+        {fw, FWUDP_BACKUPFILE, "string"},
+        {ini, INIFILEP_SAVE, "button"},
+        {ini, INIFILEP_LOAD, "button"},
+        {ini, INIFILEP_RETURN, "button"},
+        {ini, INIFILEP_COMMENT, "textbox"},
+        {ini, INIFILEP_PAGES, "table"},
+        {ini, INIFILEP_CREATEBACKUP, "numeric"},
+        {ini, INIFILEP_PROGMEMFIRST, "numeric"},
+        {ini, INIFILEP_SPRECFILE, "string"},
+        {ini, INIFILEP_SRECFILE, "string"},
+        {pw, PASSWORDP_PASSWORD, "string"},
     };
-    for (const auto& e : expected) EXPECT_EQ(plat::test::ControlKind(e.panel, e.control), e.kind) << e.control;
+    for (const auto& e : expected)
+        EXPECT_EQ(plat::test::ControlKind(e.panel, e.control), e.kind) << e.control;
     int rows = 0, cols = 0;
     plat::GetNumTableRows(ini, INIFILEP_PAGES, &rows);
     plat::GetNumTableColumns(ini, INIFILEP_PAGES, &cols);
@@ -65,13 +79,16 @@ TEST(LoaderPanelFile, EveryCallbackNamedInTheFileIsRegisteredAndEveryRegisteredO
     std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& o) {
         if (o.value("callback").isString()) named.insert(o.value("callback").toString().toStdString());
         for (const auto& key : {"panels", "controls"})
-            for (const auto& v : o.value(key).toArray()) walk(v.toObject());
+            for (const auto& v : o.value(key).toArray())
+                walk(v.toObject());
     };
     walk(root);
     RegisterCallbacks();
     std::set<std::string> registered;
-    for (const auto& [name, fn] : plat::GetCallbackTable().controls) registered.insert(name);
-    for (const auto& [name, fn] : plat::GetCallbackTable().panels) registered.insert(name);
+    for (const auto& [name, fn] : plat::GetCallbackTable().controls)
+        registered.insert(name);
+    for (const auto& [name, fn] : plat::GetCallbackTable().panels)
+        registered.insert(name);
     EXPECT_EQ(named, registered);
 }
 
@@ -85,7 +102,8 @@ TEST(LoaderPanelFile, AMissingPanelFileEndsTheStartUp) {
 TEST_F(LoaderTest, StartWithoutASensor) {
     StartWithoutSensor();
     EXPECT_EQ(Status(), kAdvice + "No serial port found\n" + "CONNECTION FAILURE \n");
-    for (int b : {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPROM, FWUDP_READFW, FWUDP_ARM, FWUDP_CLEAR, FWUDP_DISARM})
+    for (int b :
+         {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPROM, FWUDP_READFW, FWUDP_ARM, FWUDP_CLEAR, FWUDP_DISARM})
         EXPECT_TRUE(plat::test::CanReach(fwud(), b)) << b;
     EXPECT_TRUE(plat::PanelVisible(fwud()));
     EXPECT_FALSE(plat::PanelVisible(inip()));
@@ -103,7 +121,8 @@ TEST_F(LoaderTest, StartWithASensorShowsItsVersionOnTheNormalLineSetting) {
     ASSERT_EQ(sensor.requests().size(), 1u);
     const auto r = sensor.requests()[0];
     EXPECT_EQ(r.order(), 7);
-    for (int i = 2; i < 18; ++i) EXPECT_EQ(r.word(i), 0) << "the version request carries pp, zero at start";
+    for (int i = 2; i < 18; ++i)
+        EXPECT_EQ(r.word(i), 0) << "the version request carries pp, zero at start";
     // the page table starts with c - 1 in both rows of column c
     for (int c = 1; c <= 16; ++c) {
         int a = -5, b = -5;
@@ -149,7 +168,8 @@ TEST_F(LoaderTest, TryToConnectOnAnotherPort) {
     ASSERT_TRUE(plat::test::Click(fwud(), FWUDP_TRY));
     const std::string log = StatusSince(mark);
     // no COM7 link in the program directory: the port maps to /dev/ttyS6
-    EXPECT_TRUE(log == "No serial port found\nCONNECTION FAILURE \n" || log == "Cannot open port\nCONNECTION FAILURE \n")
+    EXPECT_TRUE(log == "No serial port found\nCONNECTION FAILURE \n" ||
+                log == "Cannot open port\nCONNECTION FAILURE \n")
         << log;
     EXPECT_EQ(ComPort(), 7);
     ASSERT_TRUE(plat::test::CommitValue(fwud(), FWUDP_COMPORT, 1));
@@ -190,7 +210,8 @@ TEST_F(LoaderTest, HelpTextsOnARightClick) {
         EXPECT_EQ(popups.popups[0].title, "INFO!");
         EXPECT_EQ(popups.popups[0].text, c.text);
     }
-    EXPECT_EQ(std::string(text::InfoButtonDisarmQM), "Cancle backup.\nWait at least 30 seconds before you use this button!");
+    EXPECT_EQ(std::string(text::InfoButtonDisarmQM),
+              "Cancle backup.\nWait at least 30 seconds before you use this button!");
     // the INI editor's controls have no help texts
     popups.popups.clear();
     S.busy = false;

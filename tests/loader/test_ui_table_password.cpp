@@ -51,7 +51,7 @@ int PanelCB(int panel, int event, void*, int, int) {
 }
 
 class Panels : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     int mainp = 0, popup = 0;
 
@@ -98,9 +98,9 @@ TEST_F(Panels, TableCellsHoldTheirColumnsTypes) {
         double got;
     };
     const Case cases[] = {
-        {1, -5, -5}, {1, 7.9, 7}, {1, 3e12, 2147483647},  // int: truncated, limited
-        {2, 70000, 65535}, {2, -1, 0}, {2, 123.7, 123},   // unsigned 16-bit
-        {3, 2.5, 2.5}, {3, -1e-3, -1e-3},                 // double as it is
+        {1, -5, -5},       {1, 7.9, 7},       {1, 3e12, 2147483647},  // int: truncated, limited
+        {2, 70000, 65535}, {2, -1, 0},        {2, 123.7, 123},        // unsigned 16-bit
+        {3, 2.5, 2.5},     {3, -1e-3, -1e-3},                         // double as it is
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
@@ -198,7 +198,8 @@ TEST_F(Panels, APasswordControlMasksItsValue) {
     ASSERT_TRUE(plat::test::CommitText(popup, 3, "1234567890"));
     plat::PasswordCtrl_GetAttribute(popup, 3, plat::ATTR_PASSWORD_VAL, v);
     EXPECT_EQ(v, "123456");
-    EXPECT_EQ(plat::PasswordCtrl_SetAttribute(popup, 3, plat::ATTR_PASSWORD_MASK_CHARACTER, 0), plat::UIE_INDEX);
+    EXPECT_EQ(plat::PasswordCtrl_SetAttribute(popup, 3, plat::ATTR_PASSWORD_MASK_CHARACTER, 0),
+              plat::UIE_INDEX);
     EXPECT_EQ(plat::PasswordCtrl_SetAttribute(popup, 3, 999, 1), plat::UIE_WRONG_KIND);
 }
 
@@ -230,9 +231,11 @@ TEST_F(Panels, RightClicksOnAPanelsBackgroundReachItsCallback) {
         if (x->objectName() == "MAIN") w = x;
     ASSERT_NE(w, nullptr);
     const QPointF at(350, 250);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(w, &press);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(w, &dbl);
     ASSERT_EQ(g_events.size(), 2u);
     EXPECT_EQ(g_events[0].event, plat::EVENT_RIGHT_CLICK);

@@ -20,7 +20,7 @@ namespace {
 using namespace std::string_literals;
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     std::string path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
     std::string write(const std::string& name, const std::string& content) const {
         const std::string p = path(name);
@@ -40,7 +40,7 @@ protected:
         return lines;
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -97,8 +97,11 @@ TEST_F(Files, ReadLineOnABadHandleFails) {
 TEST_F(Files, OpenFileModes) {
     const std::string p = path("f.txt");
     EXPECT_EQ(plat::OpenFile(p, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII), -1);  // missing
-    EXPECT_EQ(plat::OpenFile(path("no/such/dir/f.txt"), plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII), -1);
-    EXPECT_EQ(plat::OpenFile(path(""), plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII), -1);  // a directory
+    EXPECT_EQ(
+        plat::OpenFile(path("no/such/dir/f.txt"), plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII),
+        -1);
+    EXPECT_EQ(plat::OpenFile(path(""), plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII),
+              -1);  // a directory
 
     int h = plat::OpenFile(p, plat::VAL_WRITE_ONLY, plat::VAL_APPEND, plat::VAL_ASCII);  // append creates
     ASSERT_GT(h, 0);
@@ -131,7 +134,7 @@ TEST_F(Files, WriteLineWritesTheCountThenANewline) {
     char record[100] = {};
     std::strcpy(record, "sensor-host");
     EXPECT_EQ(plat::WriteLine(h, record, 100), 101);  // the whole NUL-padded record
-    EXPECT_EQ(plat::WriteLine(h, "1", -1), 2);          // -1: up to the NUL
+    EXPECT_EQ(plat::WriteLine(h, "1", -1), 2);        // -1: up to the NUL
     EXPECT_EQ(plat::WriteLine(h, "", 0), 1);
     EXPECT_LT(plat::WriteLine(h, nullptr, 5), 0);
     EXPECT_LT(plat::WriteLine(99, "x", 1), 0);
@@ -170,21 +173,23 @@ TEST_F(Files, RecordLineIsOneTabSeparatedLinePerCall) {
 TEST_F(Files, ParameterFileHasOneTenCharacterFieldPerLine) {
     const std::string p = path("Parameter.ini");
     std::vector<uint16_t> pp(106);
-    for (size_t i = 0; i < pp.size(); ++i) pp[i] = static_cast<uint16_t>(i * 617u);
+    for (size_t i = 0; i < pp.size(); ++i)
+        pp[i] = static_cast<uint16_t>(i * 617u);
     pp[5] = 65535;
-    ASSERT_EQ(plat::ArrayToFile(p, pp.data(), plat::VAL_UNSIGNED_SHORT_INTEGER, 106, 1, plat::VAL_GROUPS_TOGETHER,
-                                plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_CONST_WIDTH, 10, plat::VAL_ASCII,
-                                plat::VAL_TRUNCATE),
+    ASSERT_EQ(plat::ArrayToFile(p, pp.data(), plat::VAL_UNSIGNED_SHORT_INTEGER, 106, 1,
+                                plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_CONST_WIDTH,
+                                10, plat::VAL_ASCII, plat::VAL_TRUNCATE),
               0);
     const auto lines = splitCrlf(read(p));
     ASSERT_EQ(lines.size(), 106u);
     EXPECT_EQ(lines[0], "         0");
     EXPECT_EQ(lines[5], "     65535");
-    for (const auto& line : lines) EXPECT_EQ(line.size(), 10u);
+    for (const auto& line : lines)
+        EXPECT_EQ(line.size(), 10u);
 
     std::vector<uint16_t> back(106, 1);
-    EXPECT_EQ(plat::FileToArray(p, back.data(), plat::VAL_UNSIGNED_SHORT_INTEGER, 106, 1, plat::VAL_GROUPS_TOGETHER,
-                                plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_ASCII),
+    EXPECT_EQ(plat::FileToArray(p, back.data(), plat::VAL_UNSIGNED_SHORT_INTEGER, 106, 1,
+                                plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_ASCII),
               106);
     EXPECT_EQ(back, pp);
 }
@@ -192,7 +197,8 @@ TEST_F(Files, ParameterFileHasOneTenCharacterFieldPerLine) {
 TEST_F(Files, TableAttributesFileReadsItsNumbersAndLeavesTheTextLines) {
     const std::string p = path("TableAttributes.cfg");
     std::vector<int> attrs(45);
-    for (int i = 0; i < 45; ++i) attrs[static_cast<size_t>(i)] = (i % 3 == 0) ? 0xFFFFFF - i : -i * 1000;
+    for (int i = 0; i < 45; ++i)
+        attrs[static_cast<size_t>(i)] = (i % 3 == 0) ? 0xFFFFFF - i : -i * 1000;
     attrs[44] = std::numeric_limits<int>::min();
     ASSERT_EQ(plat::ArrayToFile(p, attrs.data(), plat::VAL_INTEGER, 45, 1, plat::VAL_GROUPS_TOGETHER,
                                 plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_CONST_WIDTH, 10, plat::VAL_ASCII,
@@ -217,7 +223,8 @@ TEST_F(Files, TableAttributesFileReadsItsNumbersAndLeavesTheTextLines) {
     // The reader of the texts skips 45 lines and finds the 15 texts.
     const int r = plat::OpenFile(p, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII);
     char buf[100];
-    for (int i = 0; i < 45; ++i) ASSERT_GE(plat::ReadLine(r, buf, 99), 0);
+    for (int i = 0; i < 45; ++i)
+        ASSERT_GE(plat::ReadLine(r, buf, 99), 0);
     for (int row = 1; row <= 15; ++row) {
         ASSERT_GE(plat::ReadLine(r, buf, 99), 0);
         EXPECT_EQ(std::string(buf), (row == 3) ? "" : "row 12 text " + std::to_string(row));
@@ -250,7 +257,8 @@ TEST_F(Files, EquationFileRoundTripsDoublesBitExact) {
     const auto lines = splitCrlf(read(p));
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[2], "      1000");
-    for (const auto& line : lines) EXPECT_GE(line.size(), 10u);
+    for (const auto& line : lines)
+        EXPECT_GE(line.size(), 10u);
 
     std::vector<double> back(15, 99.0);
     ASSERT_EQ(plat::FileToArray(p, back.data(), plat::VAL_DOUBLE, 15, 1, plat::VAL_GROUPS_TOGETHER,
@@ -273,7 +281,8 @@ TEST_F(Files, EquationFileRoundTripsDoublesBitExact) {
 TEST_F(Files, EepromBackupHasSixteenLinesOfOnePageEach) {
     const std::string p = path("EEPROM_Backup.dat");
     std::vector<uint16_t> image(4096);
-    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint16_t>((i * 40503u) & 0xFFFF);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint16_t>((i * 40503u) & 0xFFFF);
     ASSERT_EQ(plat::ArrayToFile(p, image.data(), plat::VAL_UNSIGNED_SHORT_INTEGER, 4096, 16,
                                 plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_ROWS, plat::VAL_SEP_BY_TAB, 10,
                                 plat::VAL_ASCII, plat::VAL_TRUNCATE),
@@ -301,7 +310,7 @@ TEST_F(Files, EepromBackupHasSixteenLinesOfOnePageEach) {
 
 TEST_F(Files, ArrayOrderAndFileLayoutCombinations) {
     // Two groups of three: a0 a1 a2 and b0 b1 b2.
-    const int together[6] = {10, 11, 12, 20, 21, 22};    // a0 a1 a2 b0 b1 b2
+    const int together[6] = {10, 11, 12, 20, 21, 22};     // a0 a1 a2 b0 b1 b2
     const int multiplexed[6] = {10, 20, 11, 21, 12, 22};  // a0 b0 a1 b1 a2 b2
     struct Case {
         const int* array;
@@ -389,21 +398,26 @@ TEST_F(Files, FileToArrayReaderCases) {
         ASSERT_EQ(plat::FileToArray(p, out.data(), plat::VAL_UNSIGNED_SHORT_INTEGER, c.wanted, 1,
                                     plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_ASCII),
                   c.read);
-        for (int i = 0; i < c.read; ++i) EXPECT_EQ(out[static_cast<size_t>(i)], c.values[static_cast<size_t>(i)]);
-        for (int i = c.read; i < c.wanted; ++i) EXPECT_EQ(out[static_cast<size_t>(i)], 0xABCD) << "element not read was changed";
+        for (int i = 0; i < c.read; ++i)
+            EXPECT_EQ(out[static_cast<size_t>(i)], c.values[static_cast<size_t>(i)]);
+        for (int i = c.read; i < c.wanted; ++i)
+            EXPECT_EQ(out[static_cast<size_t>(i)], 0xABCD) << "element not read was changed";
     }
 }
 
 TEST_F(Files, FailuresAreReported) {
     uint16_t words[4] = {1, 2, 3, 4};
     const auto write4 = [&](const std::string& p, int type, int n, int groups) {
-        return plat::ArrayToFile(p, words, type, n, groups, plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_COLUMNS,
-                                 plat::VAL_SEP_BY_TAB, 10, plat::VAL_ASCII, plat::VAL_TRUNCATE);
+        return plat::ArrayToFile(p, words, type, n, groups, plat::VAL_GROUPS_TOGETHER,
+                                 plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_SEP_BY_TAB, 10, plat::VAL_ASCII,
+                                 plat::VAL_TRUNCATE);
     };
-    EXPECT_EQ(write4(path("no/such/dir/x.dat"), plat::VAL_UNSIGNED_SHORT_INTEGER, 4, 1), plat::kFileOpenError);
+    EXPECT_EQ(write4(path("no/such/dir/x.dat"), plat::VAL_UNSIGNED_SHORT_INTEGER, 4, 1),
+              plat::kFileOpenError);
     EXPECT_EQ(write4("/dev/full", plat::VAL_UNSIGNED_SHORT_INTEGER, 4, 1), plat::kFileIoError);  // disk full
-    EXPECT_EQ(write4(path("x.dat"), 3, 4, 1), plat::kFileBadArgument);                           // unknown type
-    EXPECT_EQ(write4(path("x.dat"), plat::VAL_UNSIGNED_SHORT_INTEGER, 4, 3), plat::kFileBadArgument);  // 4 % 3
+    EXPECT_EQ(write4(path("x.dat"), 3, 4, 1), plat::kFileBadArgument);  // unknown type
+    EXPECT_EQ(write4(path("x.dat"), plat::VAL_UNSIGNED_SHORT_INTEGER, 4, 3),
+              plat::kFileBadArgument);  // 4 % 3
     EXPECT_EQ(plat::FileToArray(path("missing.dat"), words, plat::VAL_UNSIGNED_SHORT_INTEGER, 4, 1,
                                 plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_ASCII),
               plat::kFileOpenError);

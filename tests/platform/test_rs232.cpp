@@ -26,7 +26,7 @@ namespace {
 constexpr int kPort = 3;
 
 class PseudoTerminal {
-public:
+  public:
     PseudoTerminal() {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
@@ -61,7 +61,7 @@ public:
         return out;
     }
 
-private:
+  private:
     int master_ = -1;
     std::string slave_;
 };
@@ -78,7 +78,7 @@ int waitForInQLen(int port, int n) {
 }
 
 class Rs232 : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(pty_.ok());
@@ -86,7 +86,8 @@ protected:
         link(kPort, pty_.slavePath());
     }
     void TearDown() override {
-        for (int port = 1; port <= 16; ++port) plat::CloseCom(port);
+        for (int port = 1; port <= 16; ++port)
+            plat::CloseCom(port);
         plat::SetProjectDir("");
     }
     void link(int port, const std::string& target) const {
@@ -106,7 +107,8 @@ TEST_F(Rs232, OpensThroughTheComLinkAndWritesWithoutEvents) {
     EXPECT_TRUE(plat::IsComOpen(kPort));
     const long long eventsBefore = plat::ProcessSystemEventsCount();
     std::string frame(36, '\0');
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<char>(i * 7);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<char>(i * 7);
     EXPECT_EQ(plat::ComWrt(kPort, frame.data(), 36), 36);
     EXPECT_EQ(plat::ReturnRS232Err(), 0);
     // The bytes leave at once, although nobody processes events.
@@ -119,7 +121,8 @@ TEST_F(Rs232, GetInQLenCountsBytesThatArrivedWhileNoEventsRan) {
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(plat::GetInQLen(kPort), 0);
     bool callbackRan = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { callbackRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { callbackRan = true; }, Qt::QueuedConnection);
 
     pty_.send("0123456789");
     EXPECT_EQ(waitForInQLen(kPort, 10), 10);
@@ -135,7 +138,8 @@ TEST_F(Rs232, GetInQLenCountsBytesThatArrivedWhileNoEventsRan) {
 TEST_F(Rs232, TheInputQueueSizeCapsWhatIsQueued) {
     ASSERT_EQ(open(16), 0);
     std::string data;
-    for (int i = 0; i < 40; ++i) data += static_cast<char>('A' + i % 26);
+    for (int i = 0; i < 40; ++i)
+        data += static_cast<char>('A' + i % 26);
     pty_.send(data);
     EXPECT_EQ(waitForInQLen(kPort, 16), 16);
     for (int i = 0; i < 5; ++i) {
@@ -262,12 +266,14 @@ TEST_F(Rs232, CallsOnAClosedPortFail) {
         {"ComRd", plat::ComRd(kPort, buf, 1)},
         {"ComRdTerm", plat::ComRdTerm(kPort, buf, 1, 0)},
     };
-    for (const auto& c : calls) EXPECT_EQ(c.result, plat::kRs232PortNotOpen) << c.name;
+    for (const auto& c : calls)
+        EXPECT_EQ(c.result, plat::kRs232PortNotOpen) << c.name;
 }
 
 TEST_F(Rs232, InvalidPortNumbers) {
     for (int port : {0, -1, 256, 1000}) {
-        EXPECT_EQ(plat::OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024), plat::kRs232InvalidPortNumber) << port;
+        EXPECT_EQ(plat::OpenComConfig(port, "", 19200, 0, 8, 1, 1024, 1024), plat::kRs232InvalidPortNumber)
+            << port;
         EXPECT_EQ(plat::GetInQLen(port), plat::kRs232InvalidPortNumber) << port;
         EXPECT_EQ(plat::CloseCom(port), plat::kRs232InvalidPortNumber) << port;
         EXPECT_EQ(plat::ComWrt(port, "x", 1), plat::kRs232InvalidPortNumber) << port;
@@ -276,7 +282,7 @@ TEST_F(Rs232, InvalidPortNumbers) {
 
 TEST_F(Rs232, OpenErrors) {
     link(5, dir_.path().toStdString() + "/unplugged-adapter");  // a link to nothing
-    link(6, "/dev/null");                                      // exists, but is no serial port
+    link(6, "/dev/null");                                       // exists, but is no serial port
     struct Case {
         int port;
         long baud;
@@ -294,7 +300,8 @@ TEST_F(Rs232, OpenErrors) {
         {kPort, 19200, 0, 8, 3, plat::kRs232InvalidParameter},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(plat::OpenComConfig(c.port, "", c.baud, c.parity, c.dataBits, c.stopBits, 1024, 1024), c.result)
+        EXPECT_EQ(plat::OpenComConfig(c.port, "", c.baud, c.parity, c.dataBits, c.stopBits, 1024, 1024),
+                  c.result)
             << "port " << c.port;
         EXPECT_FALSE(plat::IsComOpen(c.port));
     }

@@ -20,7 +20,7 @@
 namespace {
 
 class TestServer {
-public:
+  public:
     explicit TestServer(int backlog = 4) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
@@ -48,7 +48,8 @@ public:
         return client_ >= 0;
     }
     void send(const std::string& bytes) const {
-        ASSERT_EQ(::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
     }
     // Receives until `n` bytes are in, the peer closed, or 2 s passed without data.
     std::string receive(size_t n) const {
@@ -74,7 +75,7 @@ public:
         client_ = -1;
     }
 
-private:
+  private:
     int listener_ = -1;
     int client_ = -1;
     unsigned port_ = 0;
@@ -105,8 +106,8 @@ struct Client {
         if (event == plat::TCP_DATAREADY) {
             if (self->bytesToRead > 0) {
                 while (self->bytesToRead > 0) {
-                    const int r = plat::ClientTCPRead(handle, self->reply + self->dataSize - self->bytesToRead,
-                                                      self->bytesToRead, 5000);
+                    const int r = plat::ClientTCPRead(
+                        handle, self->reply + self->dataSize - self->bytesToRead, self->bytesToRead, 5000);
                     if (self->afterRead) self->afterRead();
                     if (self->processEventsInside) plat::ProcessSystemEvents();
                     if (r <= 0) break;
@@ -128,14 +129,17 @@ struct Client {
 // Processes events until `done` holds (at most about two seconds).
 template <typename Pred>
 bool processUntil(Pred done) {
-    for (int i = 0; i < 2000 && !done(); ++i) plat::ProcessSystemEvents();
+    for (int i = 0; i < 2000 && !done(); ++i)
+        plat::ProcessSystemEvents();
     return done();
 }
 
 class Tcp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_EQ(plat::ConnectToTCPServer(&handle_, server_.port(), "127.0.0.1", Client::callback, &client_, 5000), 0);
+        ASSERT_EQ(
+            plat::ConnectToTCPServer(&handle_, server_.port(), "127.0.0.1", Client::callback, &client_, 5000),
+            0);
         ASSERT_GT(handle_, 0u);
         ASSERT_TRUE(server_.accept());
     }
@@ -151,7 +155,8 @@ protected:
 
 TEST_F(Tcp, WritesReachTheServer) {
     std::string frame(36, '\0');
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<char>(0x55 + i);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<char>(0x55 + i);
     EXPECT_EQ(plat::ClientTCPWrite(handle_, frame.data(), 36, 2000), 36);
     EXPECT_EQ(server_.receive(36), frame);
     EXPECT_EQ(plat::ClientTCPWrite(handle_, frame.data(), 0, 2000), 0);
@@ -202,7 +207,8 @@ TEST_F(Tcp, TheCallbackIsNotReenteredWhenItProcessesEvents) {
     client_.afterRead = [&] {
         if (++reads == 1) {
             server_.send(std::string(25, 's'));
-            for (int i = 0; i < 20; ++i) plat::ProcessSystemEvents();
+            for (int i = 0; i < 20; ++i)
+                plat::ProcessSystemEvents();
         }
     };
     server_.send("first part ");
@@ -216,7 +222,8 @@ TEST_F(Tcp, ServerCloseGivesOneDisconnectAfterTheData) {
     server_.send("hello");
     server_.closeClient();
     ASSERT_TRUE(processUntil([&] { return client_.count(plat::TCP_DISCONNECT) > 0; }));
-    for (int i = 0; i < 20; ++i) plat::ProcessSystemEvents();
+    for (int i = 0; i < 20; ++i)
+        plat::ProcessSystemEvents();
     EXPECT_EQ(client_.count(plat::TCP_DISCONNECT), 1);
     EXPECT_EQ(client_.events.front(), plat::TCP_DATAREADY);
     EXPECT_EQ(client_.events.back(), plat::TCP_DISCONNECT);
@@ -231,12 +238,13 @@ TEST_F(Tcp, UnreadBytesDoNotHoldBackTheDisconnect) {
     Client silent;
     unsigned h = 0;
     TestServer other;
-    ASSERT_EQ(plat::ConnectToTCPServer(&h, other.port(), "127.0.0.1",
-                                       [](unsigned, int event, int, void* data) {
-                                           static_cast<Client*>(data)->events.push_back(event);
-                                           return 0;  // reads nothing
-                                       },
-                                       &silent, 5000),
+    ASSERT_EQ(plat::ConnectToTCPServer(
+                  &h, other.port(), "127.0.0.1",
+                  [](unsigned, int event, int, void* data) {
+                      static_cast<Client*>(data)->events.push_back(event);
+                      return 0;  // reads nothing
+                  },
+                  &silent, 5000),
               0);
     ASSERT_TRUE(other.accept());
     other.send("ignored");
@@ -268,11 +276,12 @@ TEST_F(Tcp, DiscardInputDropsEverythingReceived) {
     server_.send(std::string(20, 'x'));
     char buf[32];
     EXPECT_EQ(plat::ClientTCPRead(handle_, buf, 5, 2000), 5);  // some in our buffer ...
-    server_.send(std::string(100, 'y'));                        // ... and some in the system's
+    server_.send(std::string(100, 'y'));                       // ... and some in the system's
     ASSERT_EQ(plat::ClientTCPWrite(handle_, "sync", 4, 2000), 4);
     ASSERT_EQ(server_.receive(4), "sync");  // the server sent its bytes before this point
     EXPECT_EQ(plat::ClientTCPDiscardInput(handle_), 115);
-    for (int i = 0; i < 20; ++i) plat::ProcessSystemEvents();
+    for (int i = 0; i < 20; ++i)
+        plat::ProcessSystemEvents();
     EXPECT_TRUE(client_.events.empty()) << "data-ready for bytes that were dropped";
 
     server_.send("fresh");
@@ -285,7 +294,8 @@ TEST_F(Tcp, DisconnectEndsTheConversationWithoutACallback) {
     EXPECT_EQ(plat::DisconnectFromTCPServer(handle_), 0);
     EXPECT_EQ(server_.receive(3), "bye");
     EXPECT_TRUE(server_.peerClosed());
-    for (int i = 0; i < 20; ++i) plat::ProcessSystemEvents();
+    for (int i = 0; i < 20; ++i)
+        plat::ProcessSystemEvents();
     EXPECT_TRUE(client_.events.empty());
     EXPECT_EQ(plat::DisconnectFromTCPServer(handle_), plat::kTcpNoConnectionEstablished);
 }
@@ -323,7 +333,8 @@ TEST(TcpConnect, Failures) {
     };
     for (const auto& c : cases) {
         unsigned handle = 99;
-        EXPECT_EQ(plat::ConnectToTCPServer(c.nullHandle ? nullptr : &handle, c.port, c.server, nullptr, nullptr, 5000),
+        EXPECT_EQ(plat::ConnectToTCPServer(c.nullHandle ? nullptr : &handle, c.port, c.server, nullptr,
+                                           nullptr, 5000),
                   c.result)
             << c.name;
         if (!c.nullHandle) {

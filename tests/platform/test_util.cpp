@@ -20,7 +20,7 @@
 namespace {
 
 class TempDir {
-public:
+  public:
     TempDir() { EXPECT_TRUE(dir_.isValid()); }
     std::string path() const { return dir_.path().toStdString(); }
     std::string file(const std::string& name, const std::string& content) const {
@@ -29,7 +29,7 @@ public:
         return p;
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -50,12 +50,14 @@ TEST(Timer, FollowsTheTestClockAndReturnsToTheRealClock) {
 
 TEST(Sleep, ProcessesNoEvents) {
     bool ran = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
     plat::Sleep(2);
     plat::Sleep(0);
     plat::Sleep(-5);
     EXPECT_FALSE(ran);
-    for (int i = 0; i < 100 && !ran; ++i) plat::ProcessSystemEvents();
+    for (int i = 0; i < 100 && !ran; ++i)
+        plat::ProcessSystemEvents();
     EXPECT_TRUE(ran);
 }
 
@@ -73,8 +75,8 @@ TEST(GetFileInfo, ReportsExistenceAndSize) {
         {file, 1, 1234},
         {empty, 1, 0},
         {dir.path() + "/missing.dat", 0, 0},
-        {dir.path(), 0, 0},                      // a directory is not a file
-        {file + "/below-a-file", 0, 0},          // a path through a file names nothing
+        {dir.path(), 0, 0},              // a directory is not a file
+        {file + "/below-a-file", 0, 0},  // a path through a file names nothing
         {"", -1, 0},
     };
     for (const auto& c : cases) {
@@ -129,7 +131,8 @@ TEST(SetDir, ChangesTheCurrentDirectory) {
 TEST(DateTimeStrings, HaveTheFixedLayouts) {
     const std::string date = plat::DateStr();
     const std::string time = plat::TimeStr();
-    EXPECT_TRUE(std::regex_match(date, std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{4})"))) << date;
+    EXPECT_TRUE(std::regex_match(date, std::regex(R"((0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{4})")))
+        << date;
     EXPECT_TRUE(std::regex_match(time, std::regex(R"(([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9])"))) << time;
 }
 
@@ -147,15 +150,17 @@ TEST(JoinPath, JoinsWithOneSlash) {
 }
 
 class ProcessEvents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { plat::ClearProcessEventsHooks(); }
     void TearDown() override { plat::ClearProcessEventsHooks(); }
 };
 
 TEST_F(ProcessEvents, RunsPendingEventsNestedInTheCaller) {
     int ran = 0;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ++ran; }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ++ran; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ++ran; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ++ran; }, Qt::QueuedConnection);
     EXPECT_EQ(ran, 0);
     plat::ProcessSystemEvents();
     EXPECT_EQ(ran, 2);
@@ -163,7 +168,8 @@ TEST_F(ProcessEvents, RunsPendingEventsNestedInTheCaller) {
 
 TEST_F(ProcessEvents, ReturnsWhenNothingIsPending) {
     // Nothing is pending: every call must come back on its own (it may wait about a millisecond).
-    for (int i = 0; i < 20; ++i) plat::ProcessSystemEvents();
+    for (int i = 0; i < 20; ++i)
+        plat::ProcessSystemEvents();
     SUCCEED();
 }
 

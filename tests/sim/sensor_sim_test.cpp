@@ -30,8 +30,7 @@ using sim::Transport;
 using Bytes = std::string;
 
 // A request frame: 0x0055, the order, then the given words, the rest 0.
-Bytes frame(std::uint16_t order, std::vector<std::uint16_t> payload = {})
-{
+Bytes frame(std::uint16_t order, std::vector<std::uint16_t> payload = {}) {
     Bytes f(36, '\0');
     auto put = [&](int i, std::uint16_t v) {
         f[2 * i] = char(v >> 8);
@@ -39,62 +38,61 @@ Bytes frame(std::uint16_t order, std::vector<std::uint16_t> payload = {})
     };
     put(0, 0x0055);
     put(1, order);
-    for (std::size_t i = 0; i < payload.size() && i < 16; ++i) put(int(2 + i), payload[i]);
+    for (std::size_t i = 0; i < payload.size() && i < 16; ++i)
+        put(int(2 + i), payload[i]);
     return f;
 }
 
-std::uint16_t wordAt(const Bytes& b, int i)
-{
+std::uint16_t wordAt(const Bytes& b, int i) {
     return std::uint16_t((std::uint8_t(b[2 * i]) << 8) | std::uint8_t(b[2 * i + 1]));
 }
 
-Bytes echoOf(Bytes request)
-{
+Bytes echoOf(Bytes request) {
     request[1] = char(0xAA);
     return request;
 }
 
 // The test's end of the line: a TCP client socket or the pseudo-terminal's slave.
 class Peer {
-public:
+  public:
     explicit Peer(int fd = -1) : fd_(fd) {}
     Peer(Peer&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Peer& operator=(Peer&& o) noexcept
-    {
+    Peer& operator=(Peer&& o) noexcept {
         std::swap(fd_, o.fd_);
         return *this;
     }
-    ~Peer()
-    {
+    ~Peer() {
         if (fd_ >= 0) ::close(fd_);
     }
     bool ok() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
-    void send(const Bytes& b) const
-    {
+    void send(const Bytes& b) const {
         std::size_t off = 0;
         while (off < b.size()) {
             ssize_t n = ::write(fd_, b.data() + off, b.size() - off);
-            if (n > 0) off += std::size_t(n);
-            else if (n < 0 && errno != EAGAIN && errno != EINTR) return;
-            else std::this_thread::sleep_for(1ms);
+            if (n > 0)
+                off += std::size_t(n);
+            else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return;
+            else
+                std::this_thread::sleep_for(1ms);
         }
     }
 
     // Reads until n bytes are in or `seconds` passed; returns what came.
-    Bytes read(std::size_t n, double seconds = 2.0) const
-    {
+    Bytes read(std::size_t n, double seconds = 2.0) const {
         Bytes out;
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (out.size() < n) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, int(left.count())) <= 0) continue;
             char buf[512];
             ssize_t got = ::read(fd_, buf, std::min(sizeof buf, n - out.size()));
-            if (got == 0) break; // closed
+            if (got == 0) break;  // closed
             if (got > 0) out.append(buf, std::size_t(got));
         }
         return out;
@@ -104,20 +102,18 @@ public:
     Bytes readFor(double seconds) const { return read(SIZE_MAX, seconds); }
 
     // True when the other side closed the connection within `seconds`.
-    bool closedWithin(double seconds) const
-    {
+    bool closedWithin(double seconds) const {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, int(seconds * 1000)) <= 0) return false;
         char c;
         return ::read(fd_, &c, 1) == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 
-Peer connectTcp(int port)
-{
+Peer connectTcp(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -131,8 +127,7 @@ Peer connectTcp(int port)
 }
 
 // Opens the slave like a serial program: raw, the given speed, XON/XOFF as asked.
-Peer openSerial(const std::string& path, speed_t speed = B19200, bool xonxoff = false)
-{
+Peer openSerial(const std::string& path, speed_t speed = B19200, bool xonxoff = false) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Peer();
     termios t{};
@@ -148,19 +143,18 @@ Peer openSerial(const std::string& path, speed_t speed = B19200, bool xonxoff = 
 
 // A simulator with a client on the chosen transport.
 struct Rig {
-    explicit Rig(Transport t)
-    {
+    explicit Rig(Transport t) {
         if (t == Transport::Tcp) {
             int port = sensor.listenTcp(0);
             peer = connectTcp(port);
             // The client counts once the simulator has accepted it.
-            for (int i = 0; i < 200 && !sensor.tcpClientConnected(); ++i) std::this_thread::sleep_for(5ms);
+            for (int i = 0; i < 200 && !sensor.tcpClientConnected(); ++i)
+                std::this_thread::sleep_for(5ms);
         } else {
             peer = openSerial(sensor.openPty());
         }
     }
-    Bytes ask(const Bytes& request, std::size_t replyBytes = 36, double seconds = 2.0)
-    {
+    Bytes ask(const Bytes& request, std::size_t replyBytes = 36, double seconds = 2.0) {
         peer.send(request);
         return peer.read(replyBytes, seconds);
     }
@@ -173,8 +167,7 @@ class BothTransports : public ::testing::TestWithParam<Transport> {};
 INSTANTIATE_TEST_SUITE_P(Sim, BothTransports, ::testing::Values(Transport::Tcp, Transport::Pty),
                          [](const auto& info) { return info.param == Transport::Tcp ? "Tcp" : "Pty"; });
 
-TEST_P(BothTransports, VersionRequestGetsTheVersionText)
-{
+TEST_P(BothTransports, VersionRequestGetsTheVersionText) {
     Rig rig(GetParam());
     ASSERT_TRUE(rig.peer.ok());
     Bytes v = rig.ask(frame(7));
@@ -187,8 +180,7 @@ TEST_P(BothTransports, VersionRequestGetsTheVersionText)
     EXPECT_EQ(rig.peer.readFor(0.05), "") << "nothing beyond the text";
 }
 
-TEST_P(BothTransports, WriteEraseAndReadWords)
-{
+TEST_P(BothTransports, WriteEraseAndReadWords) {
     Rig rig(GetParam());
     ASSERT_TRUE(rig.peer.ok());
     rig.sensor.fillMemory(0x1111);
@@ -215,9 +207,11 @@ TEST_P(BothTransports, WriteEraseAndReadWords)
     EXPECT_EQ(wordAt(read, 2), 0x1502);
     EXPECT_EQ(wordAt(read, 3), 8);
     std::vector<std::uint16_t> got;
-    for (int i = 4; i < 12; ++i) got.push_back(wordAt(read, i));
+    for (int i = 4; i < 12; ++i)
+        got.push_back(wordAt(read, i));
     EXPECT_EQ(got, (std::vector<std::uint16_t>{3, 4, 5, 6, 7, 8, 9, 0xABCD}));
-    for (int i = 12; i < 18; ++i) EXPECT_EQ(wordAt(read, i), 0) << i;
+    for (int i = 12; i < 18; ++i)
+        EXPECT_EQ(wordAt(read, i), 0) << i;
 
     // The log keeps each request exactly as sent.
     auto log = rig.sensor.requests();
@@ -228,22 +222,22 @@ TEST_P(BothTransports, WriteEraseAndReadWords)
     EXPECT_EQ(log[2].number, 3);
 }
 
-TEST(SensorSim, WriteCountIsCutToTheFrame)
-{
+TEST(SensorSim, WriteCountIsCutToTheFrame) {
     Rig rig(Transport::Tcp);
     std::vector<std::uint16_t> payload{0x2000, 40};
-    for (std::uint16_t i = 0; i < 14; ++i) payload.push_back(std::uint16_t(100 + i));
+    for (std::uint16_t i = 0; i < 14; ++i)
+        payload.push_back(std::uint16_t(100 + i));
     Bytes write = frame(182, payload);
     EXPECT_EQ(rig.ask(write), echoOf(write));
     EXPECT_EQ(rig.sensor.word(0x200D), 113);
     EXPECT_EQ(rig.sensor.word(0x200E), 0xFFFF) << "never more than 14 words from one frame";
 }
 
-TEST(SensorSim, EepromPagesAreTheMemoryFrom0x1000)
-{
+TEST(SensorSim, EepromPagesAreTheMemoryFrom0x1000) {
     SensorSim s;
     std::array<std::uint16_t, 256> p{};
-    for (int i = 0; i < 256; ++i) p[i] = std::uint16_t(i * 3);
+    for (int i = 0; i < 256; ++i)
+        p[i] = std::uint16_t(i * 3);
     s.setPage(5, p);
     EXPECT_EQ(s.word(0x1500 + 7), 21);
     EXPECT_EQ(s.page(5), p);
@@ -252,8 +246,7 @@ TEST(SensorSim, EepromPagesAreTheMemoryFrom0x1000)
     EXPECT_EQ(s.page(16)[0], 0) << "out-of-range page reads as zeros";
 }
 
-TEST(SensorSim, EraseBlockSizeIsSettable)
-{
+TEST(SensorSim, EraseBlockSizeIsSettable) {
     Rig rig(Transport::Tcp);
     rig.sensor.fillMemory(0);
     rig.sensor.setEraseBlockSize(16);
@@ -262,15 +255,15 @@ TEST(SensorSim, EraseBlockSizeIsSettable)
     EXPECT_EQ(rig.sensor.word(0x1700), 0xFFFF);
     EXPECT_EQ(rig.sensor.word(0x170F), 0xFFFF);
     EXPECT_EQ(rig.sensor.word(0x1710), 0);
-    rig.sensor.setEraseBlockSize(100); // not a power of two: refused
+    rig.sensor.setEraseBlockSize(100);  // not a power of two: refused
     EXPECT_EQ(rig.sensor.eraseBlockSize(), 16u);
 }
 
-TEST(SensorSim, ColourSensorOrdersKeepTheirState)
-{
+TEST(SensorSim, ColourSensorOrdersKeepTheirState) {
     Rig rig(Transport::Tcp);
     std::vector<std::uint16_t> params;
-    for (std::uint16_t i = 0; i < 16; ++i) params.push_back(std::uint16_t(i + 10));
+    for (std::uint16_t i = 0; i < 16; ++i)
+        params.push_back(std::uint16_t(i + 10));
     Bytes send = frame(1, params);
     EXPECT_EQ(rig.ask(send), echoOf(send));
     Bytes got = rig.ask(frame(3));
@@ -313,8 +306,7 @@ TEST(SensorSim, ColourSensorOrdersKeepTheirState)
     EXPECT_EQ(rig.ask(other), echoOf(other));
 }
 
-TEST(SensorSim, AutoSendOrderStartsAndStopsDataFrames)
-{
+TEST(SensorSim, AutoSendOrderStartsAndStopsDataFrames) {
     Rig rig(Transport::Pty);
     EXPECT_FALSE(rig.sensor.trigger());
     rig.peer.send(frame(50, {1}));
@@ -338,11 +330,13 @@ TEST(SensorSim, AutoSendOrderStartsAndStopsDataFrames)
 struct FaultCase {
     const char* name;
     Fault fault;
-    std::size_t expectBytes;   // bytes the client should get
+    std::size_t expectBytes;  // bytes the client should get
     Bytes (*expect)(const Bytes& echo);
 };
 
-Bytes asIs(const Bytes& e) { return e; }
+Bytes asIs(const Bytes& e) {
+    return e;
+}
 
 const FaultCase kFaultCases[] = {
     {"Silence", Fault::silence(), 0, [](const Bytes&) { return Bytes(); }},
@@ -376,8 +370,7 @@ class Faults : public ::testing::TestWithParam<FaultCase> {};
 INSTANTIATE_TEST_SUITE_P(Sim, Faults, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(Faults, NextRequestGetsTheFaultThenNormalReplies)
-{
+TEST_P(Faults, NextRequestGetsTheFaultThenNormalReplies) {
     const FaultCase& c = GetParam();
     Rig rig(Transport::Tcp);
     Bytes request = frame(182, {0x1400, 2, 0x0102, 0x0304});
@@ -385,8 +378,9 @@ TEST_P(Faults, NextRequestGetsTheFaultThenNormalReplies)
 
     auto t0 = std::chrono::steady_clock::now();
     rig.peer.send(request);
-    Bytes got = c.expectBytes == 0 ? rig.peer.readFor(0.2) : rig.peer.read(c.expectBytes, 2.0 + c.fault.seconds);
-    got += rig.peer.readFor(0.05); // nothing more may follow
+    Bytes got =
+        c.expectBytes == 0 ? rig.peer.readFor(0.2) : rig.peer.read(c.expectBytes, 2.0 + c.fault.seconds);
+    got += rig.peer.readFor(0.05);  // nothing more may follow
     if (c.fault.kind == Fault::Kind::Late) {
         EXPECT_GE(std::chrono::steady_clock::now() - t0, 200ms) << "not before its delay";
     }
@@ -397,8 +391,7 @@ TEST_P(Faults, NextRequestGetsTheFaultThenNormalReplies)
     EXPECT_EQ(rig.sensor.word(0x1401), 0x0304) << "the faulty reply still wrote the memory";
 }
 
-TEST(SensorSim, CloseFaultClosesTheTcpConnection)
-{
+TEST(SensorSim, CloseFaultClosesTheTcpConnection) {
     Rig rig(Transport::Tcp);
     rig.sensor.pushFault(Fault::closeConnection());
     rig.peer.send(frame(7));
@@ -409,8 +402,7 @@ TEST(SensorSim, CloseFaultClosesTheTcpConnection)
     EXPECT_EQ(again.read(36).size(), 36u);
 }
 
-TEST(SensorSim, CloseFaultOnThePseudoTerminalIsSilence)
-{
+TEST(SensorSim, CloseFaultOnThePseudoTerminalIsSilence) {
     Rig rig(Transport::Pty);
     rig.sensor.pushFault(Fault::closeConnection());
     rig.peer.send(frame(7));
@@ -418,8 +410,7 @@ TEST(SensorSim, CloseFaultOnThePseudoTerminalIsSilence)
     EXPECT_EQ(rig.ask(frame(7)).size(), 36u);
 }
 
-TEST(SensorSim, FaultsMatchNextNumberOrOrder)
-{
+TEST(SensorSim, FaultsMatchNextNumberOrOrder) {
     Rig rig(Transport::Pty);
     rig.sensor.pushFault(Fault::silence().forOrder(180));
     rig.sensor.pushFault(Fault::shortReply(4).atRequest(3));
@@ -437,8 +428,7 @@ TEST(SensorSim, FaultsMatchNextNumberOrOrder)
     EXPECT_EQ(rig.sensor.requestCount(), 7);
 }
 
-TEST(SensorSim, FaultsCombine)
-{
+TEST(SensorSim, FaultsCombine) {
     Rig rig(Transport::Tcp);
     rig.sensor.pushFault(Fault::wrongEcho(3).forOrder(7));
     rig.sensor.pushFault(Fault::split(10, 0.01).forOrder(7));
@@ -451,8 +441,7 @@ TEST(SensorSim, FaultsCombine)
 
 // --- requests from the byte stream ---------------------------------------------------------------
 
-TEST(SensorSim, RequestsAreAssembledFromPieces)
-{
+TEST(SensorSim, RequestsAreAssembledFromPieces) {
     Rig rig(Transport::Pty);
     Bytes a = frame(182, {0x1400, 1, 0x5555});
     Bytes b = frame(7);
@@ -470,8 +459,7 @@ TEST(SensorSim, RequestsAreAssembledFromPieces)
     EXPECT_LE(log[0].time, log[1].time);
 }
 
-TEST(SensorSim, BytesThatCannotStartARequestAreDropped)
-{
+TEST(SensorSim, BytesThatCannotStartARequestAreDropped) {
     Rig rig(Transport::Tcp);
     Bytes request = frame(180, {0x1400});
     rig.peer.send(Bytes("\x01\x00\x07\x00", 4) + request);
@@ -479,8 +467,7 @@ TEST(SensorSim, BytesThatCannotStartARequestAreDropped)
     EXPECT_EQ(rig.sensor.droppedBytes(), 4u);
 }
 
-TEST(SensorSim, NewTcpClientReplacesTheOldOne)
-{
+TEST(SensorSim, NewTcpClientReplacesTheOldOne) {
     SensorSim s;
     int port = s.listenTcp();
     ASSERT_GT(port, 0);
@@ -493,8 +480,7 @@ TEST(SensorSim, NewTcpClientReplacesTheOldOne)
     EXPECT_EQ(second.read(36).size(), 36u);
 }
 
-TEST(SensorSim, ListeningOnATakenPortFails)
-{
+TEST(SensorSim, ListeningOnATakenPortFails) {
     SensorSim a, b;
     int port = a.listenTcp();
     ASSERT_GT(port, 0);
@@ -503,10 +489,9 @@ TEST(SensorSim, ListeningOnATakenPortFails)
 
 // --- pacing ----------------------------------------------------------------------------------------
 
-TEST(SensorSim, PacingKeepsToTheBaudRate)
-{
+TEST(SensorSim, PacingKeepsToTheBaudRate) {
     Rig rig(Transport::Tcp);
-    rig.sensor.setPacing(true, 9600); // 72 bytes each way: at least 75 ms on the line
+    rig.sensor.setPacing(true, 9600);  // 72 bytes each way: at least 75 ms on the line
     auto t0 = std::chrono::steady_clock::now();
     Bytes request = frame(7);
     rig.peer.send(request);
@@ -514,10 +499,9 @@ TEST(SensorSim, PacingKeepsToTheBaudRate)
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 70ms);
 }
 
-TEST(SensorSim, PacingFollowsTheSerialLine)
-{
+TEST(SensorSim, PacingFollowsTheSerialLine) {
     SensorSim s;
-    Peer peer = openSerial(s.openPty(), B4800); // 72 bytes at 4800 baud: 150 ms
+    Peer peer = openSerial(s.openPty(), B4800);  // 72 bytes at 4800 baud: 150 ms
     s.setPacing(true);
     EXPECT_EQ(s.currentBaud(), 4800);
     auto t0 = std::chrono::steady_clock::now();
@@ -529,24 +513,22 @@ TEST(SensorSim, PacingFollowsTheSerialLine)
 // --- pseudo-terminal and COM link -------------------------------------------------------------------
 
 class TempDir {
-public:
-    TempDir()
-    {
+  public:
+    TempDir() {
         char tmpl[] = "/tmp/sensor-sim-test-XXXXXX";
         path_ = ::mkdtemp(tmpl);
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
-TEST(SensorSim, ComLinkIsMadeAndRemoved)
-{
+TEST(SensorSim, ComLinkIsMadeAndRemoved) {
     TempDir dir;
     const std::string link = dir.path() + "/COM3";
-    std::filesystem::create_symlink("/nonexistent", link); // a stale link is replaced
+    std::filesystem::create_symlink("/nonexistent", link);  // a stale link is replaced
     {
         SensorSim s;
         std::string dev = s.openPty(dir.path(), 3);
@@ -563,8 +545,7 @@ TEST(SensorSim, ComLinkIsMadeAndRemoved)
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
-TEST(SensorSim, ComLinkNeverReplacesAFile)
-{
+TEST(SensorSim, ComLinkNeverReplacesAFile) {
     TempDir dir;
     std::ofstream(dir.path() + "/COM1") << "keep me";
     SensorSim s;
@@ -572,8 +553,7 @@ TEST(SensorSim, ComLinkNeverReplacesAFile)
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() + "/COM1"));
 }
 
-TEST(SensorSim, SerialPortCanBeClosedAndReopened)
-{
+TEST(SensorSim, SerialPortCanBeClosedAndReopened) {
     SensorSim s;
     std::string dev = s.openPty();
     {
@@ -598,8 +578,7 @@ const std::vector<std::string> kFirmware = {
     "S9030000FC",
 };
 
-TEST(SensorSim, JumpOrderStartsTheBootLoaderAfterTheLineIsSwitched)
-{
+TEST(SensorSim, JumpOrderStartsTheBootLoaderAfterTheLineIsSwitched) {
     SensorSim s;
     std::string dev = s.openPty();
     BootScript script;
@@ -622,7 +601,8 @@ TEST(SensorSim, JumpOrderStartsTheBootLoaderAfterTheLineIsSwitched)
     EXPECT_EQ(boot.read(kPrompt.size()), kPrompt);
     EXPECT_EQ(s.bootState(), BootState::Receiving);
 
-    for (const auto& line : kFirmware) boot.send(line); // no line ends
+    for (const auto& line : kFirmware)
+        boot.send(line);  // no line ends
     const Bytes success = "\r\nApplication started from address 0x00A4\r\n";
     EXPECT_EQ(boot.read(success.size()), success);
     EXPECT_EQ(s.bootLines(), kFirmware);
@@ -635,11 +615,11 @@ TEST(SensorSim, JumpOrderStartsTheBootLoaderAfterTheLineIsSwitched)
     EXPECT_EQ(app.read(36).size(), 36u);
 }
 
-TEST(SensorSim, JumpGuardMustMatch)
-{
+TEST(SensorSim, JumpGuardMustMatch) {
     Rig rig(Transport::Tcp);
     std::array<std::uint16_t, 16> guard{};
-    for (int i = 0; i < 16; ++i) guard[i] = std::uint16_t(0xA000 + i);
+    for (int i = 0; i < 16; ++i)
+        guard[i] = std::uint16_t(0xA000 + i);
     rig.sensor.setJumpGuard(guard);
 
     Bytes wrong = rig.ask(frame(187, {1, 2, 3}));
@@ -653,16 +633,14 @@ TEST(SensorSim, JumpGuardMustMatch)
 
 // A boot loader entered over TCP (no line switch to wait for), with the given script.
 struct BootRig : Rig {
-    explicit BootRig(BootScript script) : Rig(Transport::Tcp)
-    {
+    explicit BootRig(BootScript script) : Rig(Transport::Tcp) {
         script.promptDelay = 0.0;
         sensor.setBootScript(std::move(script));
         sensor.enterBootLoader();
     }
 };
 
-TEST(SensorSim, BootLoaderScriptedError)
-{
+TEST(SensorSim, BootLoaderScriptedError) {
     BootScript script;
     script.errorAfterLines = 2;
     BootRig rig(script);
@@ -677,8 +655,7 @@ TEST(SensorSim, BootLoaderScriptedError)
     EXPECT_EQ(rig.sensor.bootState(), BootState::Error);
 }
 
-TEST(SensorSim, BootLoaderSuccessAndErrorInOneWrite)
-{
+TEST(SensorSim, BootLoaderSuccessAndErrorInOneWrite) {
     BootScript script;
     script.successWithError = true;
     script.successAfterLines = 1;
@@ -691,8 +668,7 @@ TEST(SensorSim, BootLoaderSuccessAndErrorInOneWrite)
     EXPECT_EQ(rig.peer.read(both.size()), both);
 }
 
-TEST(SensorSim, BootLoaderSplitPromptAndSilence)
-{
+TEST(SensorSim, BootLoaderSplitPromptAndSilence) {
     BootScript script;
     script.promptSplitAt = 6;
     script.promptSplitGap = 0.05;
@@ -708,28 +684,26 @@ TEST(SensorSim, BootLoaderSplitPromptAndSilence)
     EXPECT_EQ(rig.sensor.bootState(), BootState::Silent);
 }
 
-TEST(SensorSim, BootLoaderChecksRecordsWhenAsked)
-{
+TEST(SensorSim, BootLoaderChecksRecordsWhenAsked) {
     BootScript script;
     script.checkRecords = true;
     script.sendPrompt = false;
     BootRig rig(script);
     Bytes bad = kFirmware[1];
-    bad.back() = '7'; // wrong checksum
+    bad.back() = '7';  // wrong checksum
     rig.peer.send(kFirmware[0] + bad);
     EXPECT_EQ(rig.peer.read(14), "\r\nError # 02\r\n");
     EXPECT_EQ(rig.sensor.bootLines().size(), 2u);
 }
 
-TEST(SensorSim, BootLoaderCutsLinesByTheirLengthAndSkipsLineEnds)
-{
+TEST(SensorSim, BootLoaderCutsLinesByTheirLengthAndSkipsLineEnds) {
     BootScript script;
     script.sendPrompt = false;
     script.lineReply = ".";
     BootRig rig(script);
     rig.peer.send("\r\n" + kFirmware[0] + "\r\n\x11" + kFirmware[1].substr(0, 10));
     EXPECT_EQ(rig.peer.read(1), ".");
-    rig.peer.send(kFirmware[2]); // its 'S' ends the broken line, which still counts
+    rig.peer.send(kFirmware[2]);  // its 'S' ends the broken line, which still counts
     EXPECT_EQ(rig.peer.read(2), "..");
     auto lines = rig.sensor.bootLines();
     ASSERT_EQ(lines.size(), 3u);
@@ -738,8 +712,7 @@ TEST(SensorSim, BootLoaderCutsLinesByTheirLengthAndSkipsLineEnds)
     EXPECT_EQ(lines[2], kFirmware[2]);
 }
 
-TEST(SensorSim, BootLoaderSendsXoffAndXon)
-{
+TEST(SensorSim, BootLoaderSendsXoffAndXon) {
     BootScript script;
     script.sendPrompt = false;
     script.xoffEvery = 2;
@@ -752,14 +725,13 @@ TEST(SensorSim, BootLoaderSendsXoffAndXon)
     EXPECT_EQ(rig.peer.read(3), "\x13.\x11");
 }
 
-TEST(SensorSim, XoffHoldsAProgramThatUsesXonXoff)
-{
+TEST(SensorSim, XoffHoldsAProgramThatUsesXonXoff) {
     SensorSim s;
     std::string dev = s.openPty();
     BootScript script;
     script.sendPrompt = false;
     script.xoffEvery = 1;
-    script.xoffSeconds = 0; // the test sends XON itself
+    script.xoffSeconds = 0;  // the test sends XON itself
     script.lineReply = ".";
     s.setBootScript(script);
     Peer peer = openSerial(dev, B115200, true);
@@ -780,8 +752,7 @@ TEST(SensorSim, XoffHoldsAProgramThatUsesXonXoff)
     EXPECT_EQ(s.bootLines()[1], kFirmware[1]);
 }
 
-TEST(SensorSim, VersionChangesAfterASuccessfulUpdate)
-{
+TEST(SensorSim, VersionChangesAfterASuccessfulUpdate) {
     BootScript script;
     script.sendPrompt = false;
     script.versionAfterSuccess = Bytes(36, 'N');
@@ -791,8 +762,7 @@ TEST(SensorSim, VersionChangesAfterASuccessfulUpdate)
     EXPECT_EQ(rig.ask(frame(7)), Bytes(36, 'N'));
 }
 
-TEST(SensorSim, BootLoaderSplitsItsSuccessTextWhenAsked)
-{
+TEST(SensorSim, BootLoaderSplitsItsSuccessTextWhenAsked) {
     BootScript script;
     script.sendPrompt = false;
     script.successSplitAt = 10;
@@ -805,8 +775,7 @@ TEST(SensorSim, BootLoaderSplitsItsSuccessTextWhenAsked)
     EXPECT_EQ(rig.sensor.bootState(), BootState::Off);
 }
 
-TEST(SensorSim, BootLoaderStartsTheApplicationWhenNoDownloadFollowsTheJump)
-{
+TEST(SensorSim, BootLoaderStartsTheApplicationWhenNoDownloadFollowsTheJump) {
     SensorSim s;
     std::string dev = s.openPty();
     BootScript script;
@@ -821,8 +790,7 @@ TEST(SensorSim, BootLoaderStartsTheApplicationWhenNoDownloadFollowsTheJump)
     EXPECT_EQ(app.read(36).size(), 36u) << "the application answers again";
 }
 
-TEST(SensorSim, StopIsIdempotentAndWaitsTimeOut)
-{
+TEST(SensorSim, StopIsIdempotentAndWaitsTimeOut) {
     SensorSim s;
     s.listenTcp();
     EXPECT_FALSE(s.waitForRequests(1, 0.01));
@@ -831,4 +799,4 @@ TEST(SensorSim, StopIsIdempotentAndWaitsTimeOut)
     EXPECT_EQ(s.listenTcp(), -1);
 }
 
-} // namespace
+}  // namespace

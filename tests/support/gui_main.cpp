@@ -1,7 +1,7 @@
 // Test main for tests that use the real panels: an offscreen application lives for the whole run.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #include "platform/ui/ui.h"
 

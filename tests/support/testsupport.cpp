@@ -28,7 +28,9 @@ ProgramDir::ProgramDir(const std::string& panelFile) {
     plat::SetProjectDir(path());
 }
 
-ProgramDir::~ProgramDir() { plat::SetProjectDir(""); }
+ProgramDir::~ProgramDir() {
+    plat::SetProjectDir("");
+}
 
 FastClock::FastClock(double factor) {
     const auto start = std::chrono::steady_clock::now();
@@ -38,7 +40,9 @@ FastClock::FastClock(double factor) {
     });
 }
 
-FastClock::~FastClock() { plat::SetTestClock(nullptr); }
+FastClock::~FastClock() {
+    plat::SetTestClock(nullptr);
+}
 
 void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

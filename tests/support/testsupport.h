@@ -8,7 +8,7 @@ namespace testsupport {
 
 // A fresh temporary directory, removed with everything in it at the end of its scope.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -16,14 +16,14 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
 // A program directory: the program's panel file copied into a temporary directory, which becomes
 // the program directory until the end of the scope.
 class ProgramDir : public TempDir {
-public:
+  public:
     explicit ProgramDir(const std::string& panelFile);
     ~ProgramDir();
 };
@@ -31,7 +31,7 @@ public:
 // Makes Timer() run `factor` times faster than real time until the end of the scope, so that
 // time-out paths take a fraction of their real time.
 class FastClock {
-public:
+  public:
     explicit FastClock(double factor);
     ~FastClock();
 };

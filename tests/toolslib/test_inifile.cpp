@@ -20,22 +20,20 @@ using namespace plat;
 
 namespace {
 
-std::string readBytes(const fs::path& p)
-{
+std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const fs::path& p, const std::string& bytes)
-{
+void writeBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> dirEntries(const fs::path& dir)
-{
+std::vector<std::string> dirEntries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -50,8 +48,7 @@ struct UpdateValues {
     std::string sRecFile;
 };
 
-void putUpdateValues(IniText ini, const UpdateValues& v)
-{
+void putUpdateValues(IniText ini, const UpdateValues& v) {
     ASSERT_EQ(Ini_PutString(ini, "Comment", "Comment", v.comment), 0);
     for (int k = 0; k < 16; ++k)
         ASSERT_EQ(Ini_PutInt(ini, "Page", "Page " + std::to_string(k), v.pages[k]), 0);
@@ -103,36 +100,31 @@ const std::string kUpdateGolden =
     "\r\n";
 
 class IniFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::string templ = (fs::temp_directory_path() / "inifile-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         dir = templ;
         ini.reset(Ini_New(0));
         ASSERT_NE(ini, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
 
     // Reads `bytes` from a file into a fresh object.
-    IniText load(const std::string& bytes)
-    {
+    IniText load(const std::string& bytes) {
         writeBytes(dir / "in.ini", bytes);
         ini.reset(Ini_New(0));
         EXPECT_EQ(Ini_ReadFromFile(ini.get(), (dir / "in.ini").string()), 0);
         return ini.get();
     }
-    std::string saved()
-    {
+    std::string saved() {
         EXPECT_EQ(Ini_WriteToFile(ini.get(), (dir / "out.ini").string()), 0);
         return readBytes(dir / "out.ini");
     }
-    std::string getString(std::string_view section, std::string_view item, int expectFound = 1)
-    {
+    std::string getString(std::string_view section, std::string_view item, int expectFound = 1) {
         std::string v = "<unset>";
         EXPECT_EQ(Ini_GetStringCopy(ini.get(), section, item, v), expectFound) << section << "/" << item;
         return v;
@@ -144,15 +136,13 @@ protected:
 
 // ---- the written layout -------------------------------------------------------
 
-TEST_F(IniFileTest, LoaderLayoutIsWrittenByteExact)
-{
+TEST_F(IniFileTest, LoaderLayoutIsWrittenByteExact) {
     putUpdateValues(ini.get(), kUpdate);
     EXPECT_EQ(saved(), kUpdateGolden);
     EXPECT_EQ(dirEntries(dir), std::vector<std::string>{"out.ini"}) << "temporary file left behind";
 }
 
-TEST_F(IniFileTest, FieldFileReadsBackAndRewritesIdentically)
-{
+TEST_F(IniFileTest, FieldFileReadsBackAndRewritesIdentically) {
     load(kUpdateGolden);
     EXPECT_EQ(getString("Comment", "Comment"), kUpdate.comment);
     for (int k = 0; k < 16; ++k) {
@@ -173,8 +163,7 @@ TEST_F(IniFileTest, FieldFileReadsBackAndRewritesIdentically)
     EXPECT_EQ(saved(), kUpdateGolden);
 }
 
-TEST_F(IniFileTest, SectionsInFirstPutOrderItemsInPutOrderAndPutReplacesInPlace)
-{
+TEST_F(IniFileTest, SectionsInFirstPutOrderItemsInPutOrderAndPutReplacesInPlace) {
     ASSERT_EQ(Ini_PutInt(ini.get(), "B", "x", 1), 0);
     ASSERT_EQ(Ini_PutInt(ini.get(), "A", "y", 2), 0);
     ASSERT_EQ(Ini_PutInt(ini.get(), "B", "z", 3), 0);
@@ -191,10 +180,11 @@ TEST_F(IniFileTest, SectionsInFirstPutOrderItemsInPutOrderAndPutReplacesInPlace)
     EXPECT_LT(Ini_NthSectionName(ini.get(), 0, name), 0);
 }
 
-TEST_F(IniFileTest, EmptyObjectWritesEmptyFile) { EXPECT_EQ(saved(), ""); }
+TEST_F(IniFileTest, EmptyObjectWritesEmptyFile) {
+    EXPECT_EQ(saved(), "");
+}
 
-TEST_F(IniFileTest, SortedObjectWritesByName)
-{
+TEST_F(IniFileTest, SortedObjectWritesByName) {
     ini.reset(Ini_New(1));
     Ini_PutInt(ini.get(), "zeta", "b", 1);
     Ini_PutInt(ini.get(), "Alpha", "B2", 2);
@@ -202,8 +192,7 @@ TEST_F(IniFileTest, SortedObjectWritesByName)
     EXPECT_EQ(saved(), "[Alpha]\r\na1 = 3\r\nB2 = 2\r\n\r\n[zeta]\r\nb = 1\r\n\r\n");
 }
 
-TEST_F(IniFileTest, RemoveSectionAndItem)
-{
+TEST_F(IniFileTest, RemoveSectionAndItem) {
     putUpdateValues(ini.get(), kUpdate);
     EXPECT_EQ(Ini_RemoveSection(ini.get(), "eeprom"), 1);
     EXPECT_EQ(Ini_RemoveSection(ini.get(), "eeprom"), 0);
@@ -213,7 +202,8 @@ TEST_F(IniFileTest, RemoveSectionAndItem)
     EXPECT_EQ(Ini_ItemExists(ini.get(), "File Names", "P.S Record File"), 0);
     Ini_PutInt(ini.get(), "File Names", "Extra", 5);  // index still right after a removal
     const std::string text = saved();
-    EXPECT_NE(text.find("[File Names]\r\nS Record File = \"SENSOR_42.S19\"\r\nExtra = 5\r\n\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[File Names]\r\nS Record File = \"SENSOR_42.S19\"\r\nExtra = 5\r\n\r\n"),
+              std::string::npos);
     EXPECT_EQ(text.find("EEPROM"), std::string::npos);
 }
 
@@ -227,8 +217,7 @@ struct EscapeCase {
 
 class IniEscapeTest : public IniFileTest, public ::testing::WithParamInterface<EscapeCase> {};
 
-TEST_P(IniEscapeTest, WrittenEscapedAndReadBackUnchanged)
-{
+TEST_P(IniEscapeTest, WrittenEscapedAndReadBackUnchanged) {
     const EscapeCase& c = GetParam();
     ASSERT_EQ(Ini_PutString(ini.get(), "Comment", "Comment", c.value), 0);
     EXPECT_EQ(saved(), "[Comment]\r\nComment = " + c.written + "\r\n\r\n");
@@ -238,8 +227,7 @@ TEST_P(IniEscapeTest, WrittenEscapedAndReadBackUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, IniEscapeTest,
-    ::testing::Values(EscapeCase{"plain", "plain text", "\"plain text\""},
-                      EscapeCase{"empty", "", "\"\""},
+    ::testing::Values(EscapeCase{"plain", "plain text", "\"plain text\""}, EscapeCase{"empty", "", "\"\""},
                       EscapeCase{"blanks kept", "  padded  ", "\"  padded  \""},
                       EscapeCase{"tab", "a\tb", "\"a\\tb\""},
                       EscapeCase{"line breaks", "line 1\r\nline 2\n", "\"line 1\\r\\nline 2\\n\""},
@@ -247,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"backslashes", "C:\\dir\\", "\"C:\\\\dir\\\\\""},
                       EscapeCase{"other controls", "\x01\x1b[0m\x1f\x7f", "\"\\x01\\x1b[0m\\x1f\\x7f\""},
                       EscapeCase{"NUL", std::string("a\0b", 3), "\"a\\x00b\""},
-                      EscapeCase{"high bytes as they are", "\xe4\xf6\xfc \xc3\xa4", "\"\xe4\xf6\xfc \xc3\xa4\""},
+                      EscapeCase{"high bytes as they are", "\xe4\xf6\xfc \xc3\xa4",
+                                 "\"\xe4\xf6\xfc \xc3\xa4\""},
                       EscapeCase{"INI syntax inside", "[x] ; a = b", "\"[x] ; a = b\""}),
     [](const auto& info) {
         std::string n = info.param.what;
@@ -258,21 +247,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- splitting of long values -------------------------------------------------
 
-TEST_F(IniFileTest, ValueOfEightyStaysOneItem)
-{
+TEST_F(IniFileTest, ValueOfEightyStaysOneItem) {
     const std::string v(80, 'a');
     Ini_PutString(ini.get(), "Comment", "Comment", v);
     EXPECT_EQ(saved(), "[Comment]\r\nComment = \"" + v + "\"\r\n\r\n");
 }
 
-TEST_F(IniFileTest, ValueOfEightyOneIsTwoQuotedPieces)
-{
+TEST_F(IniFileTest, ValueOfEightyOneIsTwoQuotedPieces) {
     const std::string v = std::string(80, 'a') + "b";
     Ini_PutString(ini.get(), "Comment", "Comment", v);
-    EXPECT_EQ(saved(), "[Comment]\r\n"
-                       "Comment Line0001 = \"" + std::string(80, 'a') + "\"\r\n"
-                       "Comment Line0002 = \"b\"\r\n"
-                       "\r\n");
+    EXPECT_EQ(saved(),
+              "[Comment]\r\n"
+              "Comment Line0001 = \"" +
+                  std::string(80, 'a') +
+                  "\"\r\n"
+                  "Comment Line0002 = \"b\"\r\n"
+                  "\r\n");
     load(readBytes(dir / "out.ini"));
     EXPECT_EQ(getString("Comment", "Comment"), v);
     EXPECT_EQ(Ini_ItemExists(ini.get(), "Comment", "Comment Line0001"), 0);
@@ -286,8 +276,7 @@ struct SplitCase {
 
 class IniSplitTest : public IniFileTest, public ::testing::WithParamInterface<SplitCase> {};
 
-TEST_P(IniSplitTest, PiecesOfEightyAndExactRoundTrip)
-{
+TEST_P(IniSplitTest, PiecesOfEightyAndExactRoundTrip) {
     const SplitCase& c = GetParam();
     ASSERT_EQ(Ini_PutString(ini.get(), "Comment", "Comment", c.value), 0);
     std::string expected = "[Comment]\r\n";
@@ -302,14 +291,15 @@ TEST_P(IniSplitTest, PiecesOfEightyAndExactRoundTrip)
     EXPECT_EQ(getString("Comment", "Comment"), c.value);
 }
 
-SplitCase allQuotes()
-{
+SplitCase allQuotes() {
     // 511 quotes escape to 1022 characters: 12 pieces of 80 and one of 62.
     std::string full;
-    for (int i = 0; i < 40; ++i) full += "\\\"";
+    for (int i = 0; i < 40; ++i)
+        full += "\\\"";
     std::vector<std::string> pieces(12, full);
     std::string last;
-    for (int i = 0; i < 31; ++i) last += "\\\"";
+    for (int i = 0; i < 31; ++i)
+        last += "\\\"";
     pieces.push_back(last);
     return {"quotes", std::string(511, '"'), pieces};
 }
@@ -320,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"exactly two", std::string(160, 'c'), {std::string(80, 'c'), std::string(80, 'c')}},
         SplitCase{"three", std::string(161, 'd'), {std::string(80, 'd'), std::string(80, 'd'), "d"}},
         SplitCase{"escape across the cut", std::string(79, 'e') + "\n", {std::string(79, 'e') + "\\", "n"}},
-        SplitCase{"escaped quote across the cut", std::string(79, 'f') + "\"g",
+        SplitCase{"escaped quote across the cut",
+                  std::string(79, 'f') + "\"g",
                   {std::string(79, 'f') + "\\", "\"g"}},
         SplitCase{"blanks at the cut", std::string(79, 'h') + "  i", {std::string(79, 'h') + " ", " i"}},
         allQuotes()),
@@ -333,8 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- missing items and integer values -------------------------------------------
 
-TEST_F(IniFileTest, MissingItemsLeaveDefaultsInPlace)
-{
+TEST_F(IniFileTest, MissingItemsLeaveDefaultsInPlace) {
     // An update file without its EEPROM section: the rest is still taken.
     std::string text = kUpdateGolden;
     text.erase(text.find("[EEPROM]"), std::string("[EEPROM]\r\nCreate EEPROM Backup = 0\r\n\r\n").size());
@@ -361,8 +351,7 @@ struct IntCase {
 
 class IniIntTest : public IniFileTest, public ::testing::WithParamInterface<IntCase> {};
 
-TEST_P(IniIntTest, DecimalOrMissing)
-{
+TEST_P(IniIntTest, DecimalOrMissing) {
     const IntCase& c = GetParam();
     load(std::string("[Page]\nPage 0 = ") + c.value + "\n");
     int v = 12345;
@@ -373,14 +362,14 @@ TEST_P(IniIntTest, DecimalOrMissing)
 INSTANTIATE_TEST_SUITE_P(Values, IniIntTest,
                          ::testing::Values(IntCase{"7", 1, 7}, IntCase{"-1", 1, -1}, IntCase{"+7", 1, 7},
                                            IntCase{"007", 1, 7}, IntCase{"  42  ", 1, 42},
-                                           IntCase{"-2147483648", 1, INT_MIN}, IntCase{"2147483647", 1, INT_MAX},
-                                           IntCase{"2147483648", 0, 0}, IntCase{"99999999999999999999", 0, 0},
-                                           IntCase{"", 0, 0}, IntCase{"   ", 0, 0}, IntCase{"abc", 0, 0},
-                                           IntCase{"12x", 0, 0}, IntCase{"0x10", 0, 0}, IntCase{"- 5", 0, 0},
-                                           IntCase{"-", 0, 0}, IntCase{"1.5", 0, 0}, IntCase{"\"3\"", 0, 0}));
+                                           IntCase{"-2147483648", 1, INT_MIN},
+                                           IntCase{"2147483647", 1, INT_MAX}, IntCase{"2147483648", 0, 0},
+                                           IntCase{"99999999999999999999", 0, 0}, IntCase{"", 0, 0},
+                                           IntCase{"   ", 0, 0}, IntCase{"abc", 0, 0}, IntCase{"12x", 0, 0},
+                                           IntCase{"0x10", 0, 0}, IntCase{"- 5", 0, 0}, IntCase{"-", 0, 0},
+                                           IntCase{"1.5", 0, 0}, IntCase{"\"3\"", 0, 0}));
 
-TEST_F(IniFileTest, GetStringCutsToTheBuffer)
-{
+TEST_F(IniFileTest, GetStringCutsToTheBuffer) {
     const std::string longText(600, 'k');
     Ini_PutString(ini.get(), "Comment", "Comment", longText);
     std::vector<char> buf(512, '#');
@@ -393,8 +382,7 @@ TEST_F(IniFileTest, GetStringCutsToTheBuffer)
     EXPECT_LT(Ini_GetStringIntoBuffer(ini.get(), "Comment", "Comment", nullptr, 10), 0);
 }
 
-TEST_F(IniFileTest, UnquotedStringIsTakenAsItStands)
-{
+TEST_F(IniFileTest, UnquotedStringIsTakenAsItStands) {
     load("[File Names]\nS Record File = C:\\flash\\new.s19\nP.S Record File = 12\n");
     EXPECT_EQ(getString("File Names", "S Record File"), "C:\\flash\\new.s19");
     EXPECT_EQ(getString("File Names", "P.S Record File"), "12");
@@ -402,8 +390,7 @@ TEST_F(IniFileTest, UnquotedStringIsTakenAsItStands)
 
 // ---- reading: names, line ends, damaged lines --------------------------------------
 
-TEST_F(IniFileTest, NamesMatchWithoutCaseAndSurroundingBlanks)
-{
+TEST_F(IniFileTest, NamesMatchWithoutCaseAndSurroundingBlanks) {
     load("  [  comment ]  \n   COMMENT   =   \"x y\"   \n[PAGE]\npage 0=3\n");
     EXPECT_EQ(getString("Comment", "Comment"), "x y");
     EXPECT_EQ(getString(" comment", "comment  "), "x y");
@@ -414,10 +401,10 @@ TEST_F(IniFileTest, NamesMatchWithoutCaseAndSurroundingBlanks)
     EXPECT_EQ(Ini_SectionExists(ini.get(), "page"), 1);
 }
 
-TEST_F(IniFileTest, LfCrLfAndMixedLineEndsReadAlike)
-{
+TEST_F(IniFileTest, LfCrLfAndMixedLineEndsReadAlike) {
     std::string lf = kUpdateGolden;
-    for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.erase(p, 1);
+    for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(p, 1);
     std::string mixed = kUpdateGolden;
     mixed.erase(mixed.find("\r\nPage 3"), 1);
     std::string noFinalBreak = lf.substr(0, lf.size() - 2);  // ends in "...S19\""
@@ -438,8 +425,7 @@ struct DamageCase {
 
 class IniDamageTest : public IniFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(IniDamageTest, DamagedLinesAreSkippedOrTakenAsText)
-{
+TEST_P(IniDamageTest, DamagedLinesAreSkippedOrTakenAsText) {
     const DamageCase& c = GetParam();
     load(c.file);
     EXPECT_EQ(getString(c.section, c.item, c.found), c.found ? c.value : "<unset>");
@@ -457,8 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"empty value", "[S]\nx =   \n", "S", "x", 0, ""},
         DamageCase{"item before first section", "x = 1\n" + kGood, "S", "x", 0, ""},
         DamageCase{"comment line", "[S]\n ; x = 1\n", "S", "; x", 0, ""},
-        DamageCase{"section without bracket: its items are skipped", kGood + "[T\ngood = \"no\"\n", "S", "good", 1,
-                   "ok"},
+        DamageCase{"section without bracket: its items are skipped", kGood + "[T\ngood = \"no\"\n", "S",
+                   "good", 1, "ok"},
         DamageCase{"section with text after bracket", kGood + "[T] x\nlost = 1\n", "T", "lost", 0, ""},
         DamageCase{"empty section name", kGood + "[ ]\nlost = 1\n", "S", "lost", 0, ""},
         DamageCase{"bracket inside section name", "[a]b]\nx = 1\n", "a]b", "x", 1, "1"},
@@ -472,25 +458,27 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NUL bytes", std::string("[S]\nx = \"a\0b\"\n", 14), "S", "x", 1, std::string("a\0b", 3)},
         DamageCase{"line over 255 taken whole", "[S]\nx = \"" + std::string(1000, 'w') + "\"\n", "S", "x", 1,
                    std::string(1000, 'w')},
-        DamageCase{"line over the limit skipped", "[S]\nx = \"" + std::string(kIniMaxLineLength, 'w') +
-                                                      "\"\ngood = \"ok\"\n",
-                   "S", "good", 1, "ok"},
-        DamageCase{"line over the limit not taken", "[S]\nx = \"" + std::string(kIniMaxLineLength, 'w') + "\"\n",
-                   "S", "x", 0, ""},
+        DamageCase{"line over the limit skipped",
+                   "[S]\nx = \"" + std::string(kIniMaxLineLength, 'w') + "\"\ngood = \"ok\"\n", "S", "good",
+                   1, "ok"},
+        DamageCase{"line over the limit not taken",
+                   "[S]\nx = \"" + std::string(kIniMaxLineLength, 'w') + "\"\n", "S", "x", 0, ""},
         DamageCase{"duplicate item: last wins", "[S]\nx = 1\n[T]\n[s]\nx = 2\n", "S", "x", 1, "2"},
         DamageCase{"byte-order mark", "\xEF\xBB\xBF" + kGood, "S", "good", 1, "ok"},
         DamageCase{"carriage returns only at the end", "[S]\r\r\nx = 5\r\r\n", "S", "x", 1, "5"},
         DamageCase{"run with a gap: joined up to the gap",
-                   "[S]\nx Line0001 = \"ab\"\nx Line0002 = \"cd\"\nx Line0004 = \"ef\"\n", "S", "x", 1, "abcd"},
+                   "[S]\nx Line0001 = \"ab\"\nx Line0002 = \"cd\"\nx Line0004 = \"ef\"\n", "S", "x", 1,
+                   "abcd"},
         DamageCase{"run with a gap: the rest stays apart",
-                   "[S]\nx Line0001 = \"ab\"\nx Line0002 = \"cd\"\nx Line0004 = \"ef\"\n", "S", "x Line0004", 1,
-                   "ef"},
+                   "[S]\nx Line0001 = \"ab\"\nx Line0002 = \"cd\"\nx Line0004 = \"ef\"\n", "S", "x Line0004",
+                   1, "ef"},
         DamageCase{"run not starting at one", "[S]\nx Line0002 = \"cd\"\n", "S", "x", 0, ""},
-        DamageCase{"run broken by another item", "[S]\nx Line1 = \"a\"\ny = 1\nx Line2 = \"b\"\n", "S", "x", 1,
-                   "a"},
-        DamageCase{"comments inside a run", "[S]\nx line1 = \"a\"\n; note\n\nX LINE0002 = \"b\"\n", "S", "x", 1,
-                   "ab"},
-        DamageCase{"run ended by a section", "[S]\nx Line1 = \"a\"\n[T]\nx Line2 = \"b\"\n", "S", "x", 1, "a"}),
+        DamageCase{"run broken by another item", "[S]\nx Line1 = \"a\"\ny = 1\nx Line2 = \"b\"\n", "S", "x",
+                   1, "a"},
+        DamageCase{"comments inside a run", "[S]\nx line1 = \"a\"\n; note\n\nX LINE0002 = \"b\"\n", "S", "x",
+                   1, "ab"},
+        DamageCase{"run ended by a section", "[S]\nx Line1 = \"a\"\n[T]\nx Line2 = \"b\"\n", "S", "x", 1,
+                   "a"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -498,14 +486,14 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST_F(IniFileTest, RandomBytesNeverCrash)
-{
+TEST_F(IniFileTest, RandomBytesNeverCrash) {
     std::mt19937 gen(20240611);
     std::uniform_int_distribution<int> byte(0, 255), pick(0, 9);
     const char special[] = "[]=\";\\\r\n x";
     for (int round = 0; round < 200; ++round) {
         std::string text(static_cast<std::size_t>(pick(gen) * 300 + 1), ' ');
-        for (char& c : text) c = pick(gen) < 5 ? special[pick(gen)] : static_cast<char>(byte(gen));
+        for (char& c : text)
+            c = pick(gen) < 5 ? special[pick(gen)] : static_cast<char>(byte(gen));
         load(text);
         std::string v;
         for (int i = 1; i <= Ini_NumberOfSections(ini.get()); ++i) {
@@ -520,8 +508,7 @@ TEST_F(IniFileTest, RandomBytesNeverCrash)
     }
 }
 
-TEST_F(IniFileTest, ReadAddsToTheObject)
-{
+TEST_F(IniFileTest, ReadAddsToTheObject) {
     Ini_PutInt(ini.get(), "Kept", "a", 1);
     Ini_PutInt(ini.get(), "S", "x", 1);
     writeBytes(dir / "more.ini", "[S]\nx = 2\ny = 3\n");
@@ -531,22 +518,22 @@ TEST_F(IniFileTest, ReadAddsToTheObject)
 
 // ---- names that can't be written, null handles ----------------------------------
 
-TEST_F(IniFileTest, NamesThatCannotBeWrittenAreRefused)
-{
+TEST_F(IniFileTest, NamesThatCannotBeWrittenAreRefused) {
     struct Case {
         const char* section;
         std::string item;
     };
-    for (const Case& c : {Case{"", "x"}, Case{"  ", "x"}, Case{"S\nT", "x"}, Case{"S", ""}, Case{"S", "a=b"},
-                          Case{"S", ";x"}, Case{"S", "[x"}, Case{"S", "a\rb"}, Case{"S", std::string("a\0b", 3)}})
-        EXPECT_EQ(Ini_PutInt(ini.get(), c.section, c.item, 1), IniErr_InvalidArgument) << c.section << "/" << c.item;
+    for (const Case& c :
+         {Case{"", "x"}, Case{"  ", "x"}, Case{"S\nT", "x"}, Case{"S", ""}, Case{"S", "a=b"}, Case{"S", ";x"},
+          Case{"S", "[x"}, Case{"S", "a\rb"}, Case{"S", std::string("a\0b", 3)}})
+        EXPECT_EQ(Ini_PutInt(ini.get(), c.section, c.item, 1), IniErr_InvalidArgument)
+            << c.section << "/" << c.item;
     EXPECT_EQ(Ini_NumberOfSections(ini.get()), 0);
     EXPECT_EQ(Ini_PutInt(ini.get(), "  S  ", "  x  ", 1), 0);
     EXPECT_EQ(saved(), "[S]\r\nx = 1\r\n\r\n");
 }
 
-TEST(IniNullHandle, EveryCallRefusesANullHandle)
-{
+TEST(IniNullHandle, EveryCallRefusesANullHandle) {
     int v = 0;
     char buf[8];
     std::string s;
@@ -568,8 +555,7 @@ TEST(IniNullHandle, EveryCallRefusesANullHandle)
 
 // ---- files that can't be read or written ------------------------------------------
 
-TEST_F(IniFileTest, UnreadableFileGivesNegativeResultAndLeavesTheObject)
-{
+TEST_F(IniFileTest, UnreadableFileGivesNegativeResultAndLeavesTheObject) {
     Ini_PutInt(ini.get(), "S", "x", 1);
     fs::create_directory(dir / "sub.ini");
     for (const fs::path& p : {dir / "missing.ini", dir / "sub.ini", fs::path("/dev/zero")})
@@ -578,8 +564,7 @@ TEST_F(IniFileTest, UnreadableFileGivesNegativeResultAndLeavesTheObject)
     EXPECT_EQ(saved(), "[S]\r\nx = 1\r\n\r\n");
 }
 
-TEST_F(IniFileTest, TargetThatCannotBeWrittenGivesNegativeResult)
-{
+TEST_F(IniFileTest, TargetThatCannotBeWrittenGivesNegativeResult) {
     Ini_PutInt(ini.get(), "S", "x", 1);
     fs::create_directory(dir / "sub.ini");
     writeBytes(dir / "plain", "file");
@@ -590,9 +575,9 @@ TEST_F(IniFileTest, TargetThatCannotBeWrittenGivesNegativeResult)
     EXPECT_STRNE(Ini_ErrorText(IniErr_TargetNotWritable), Ini_ErrorText(IniErr_None));
 }
 
-TEST_F(IniFileTest, NoFreeTemporaryNameLeavesTheTarget)
-{
-    for (int n = 0; n <= 999; ++n) writeBytes(dir / ("ini$$" + std::to_string(n) + ".TMP"), "busy");
+TEST_F(IniFileTest, NoFreeTemporaryNameLeavesTheTarget) {
+    for (int n = 0; n <= 999; ++n)
+        writeBytes(dir / ("ini$$" + std::to_string(n) + ".TMP"), "busy");
     writeBytes(dir / "out.ini", "old");
     Ini_PutInt(ini.get(), "S", "x", 1);
     EXPECT_EQ(Ini_WriteToFile(ini.get(), (dir / "out.ini").string()), IniErr_NoFreeTempName);
@@ -601,8 +586,7 @@ TEST_F(IniFileTest, NoFreeTemporaryNameLeavesTheTarget)
     EXPECT_EQ(readBytes(dir / "ini$$999.TMP"), "busy");
 }
 
-TEST_F(IniFileTest, TakesTheFirstFreeTemporaryNameAndLeavesOthersAlone)
-{
+TEST_F(IniFileTest, TakesTheFirstFreeTemporaryNameAndLeavesOthersAlone) {
     writeBytes(dir / "ini$$0.TMP", "someone else's");
     Ini_PutInt(ini.get(), "S", "x", 1);
     EXPECT_EQ(saved(), "[S]\r\nx = 1\r\n\r\n");
@@ -610,10 +594,10 @@ TEST_F(IniFileTest, TakesTheFirstFreeTemporaryNameAndLeavesOthersAlone)
     EXPECT_EQ(dirEntries(dir), (std::vector<std::string>{"ini$$0.TMP", "out.ini"}));
 }
 
-TEST_F(IniFileTest, WriteThatFailsHalfwayLeavesTheTarget)
-{
+TEST_F(IniFileTest, WriteThatFailsHalfwayLeavesTheTarget) {
     writeBytes(dir / "out.ini", "old contents");
-    for (int i = 0; i < 200; ++i) Ini_PutString(ini.get(), "S", "item " + std::to_string(i), std::string(70, 'v'));
+    for (int i = 0; i < 200; ++i)
+        Ini_PutString(ini.get(), "S", "item " + std::to_string(i), std::string(70, 'v'));
     // A file-size limit makes the write fail as a full disk would.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -628,8 +612,7 @@ TEST_F(IniFileTest, WriteThatFailsHalfwayLeavesTheTarget)
     EXPECT_EQ(dirEntries(dir), std::vector<std::string>{"out.ini"});
 }
 
-TEST_F(IniFileTest, OverwriteKeepsPermissionsAndSymlinks)
-{
+TEST_F(IniFileTest, OverwriteKeepsPermissionsAndSymlinks) {
     writeBytes(dir / "real.ini", "old");
     fs::permissions(dir / "real.ini", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("real.ini", dir / "link.ini");
@@ -642,10 +625,10 @@ TEST_F(IniFileTest, OverwriteKeepsPermissionsAndSymlinks)
     EXPECT_EQ(dirEntries(dir), (std::vector<std::string>{"link.ini", "real.ini"}));
 }
 
-TEST(IniErrorText, EveryCodeHasItsOwnText)
-{
+TEST(IniErrorText, EveryCodeHasItsOwnText) {
     std::vector<std::string> texts;
-    for (int code = IniErr_None; code >= IniErr_CannotReplaceTarget; --code) texts.push_back(Ini_ErrorText(code));
+    for (int code = IniErr_None; code >= IniErr_CannotReplaceTarget; --code)
+        texts.push_back(Ini_ErrorText(code));
     std::vector<std::string> unique = texts;
     std::sort(unique.begin(), unique.end());
     EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
