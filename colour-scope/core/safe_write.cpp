@@ -1,0 +1,142 @@
+#include "colour-scope/core/safe_write.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace colourscope {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Failure(const fs::path& path, const std::string& why) {
+    return "Can not write file\n" + path.string() + "\n" + why;
+}
+
+// The file a path finally names, following symbolic links (also a dangling one, whose target is
+// then created). Empty with `why` set when the chain does not end.
+fs::path FollowLinks(const fs::path& path, std::string& why) {
+    fs::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::file_status st = fs::symlink_status(p, ec);
+        if (ec || st.type() != fs::file_type::symlink) return p;
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) {
+            why = ec.message();
+            return {};
+        }
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    why = "too many levels of symbolic links";
+    return {};
+}
+
+// The target after following links; refuses an existing target that is not a regular file.
+bool ResolveTarget(const fs::path& path, fs::path& target, std::string& error) {
+    if (path.empty()) {
+        error = "No file name was given.";
+        return false;
+    }
+    std::string why;
+    target = FollowLinks(path, why);
+    if (target.empty()) {
+        error = Failure(path, why);
+        return false;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (!ec && st.type() != fs::file_type::not_found && st.type() != fs::file_type::regular) {
+        error = Failure(path, "it is not a regular file");
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view content) {
+    WriteResult r;
+    fs::path target;
+    if (!ResolveTarget(path, target, r.error)) return r;
+
+    // A temporary name beside the target that nobody else uses.
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter++) + "-" + std::to_string(rd() % 1000000));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        r.error = Failure(path, std::strerror(errno));
+        return r;
+    }
+
+    // A replaced file keeps its permissions.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+
+    int err = 0;
+    if (!WriteAll(fd, content) || ::fsync(fd) != 0) err = errno != 0 ? errno : EIO;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(tmp.c_str());
+        r.error = Failure(path, std::strerror(err));
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content) {
+    WriteResult r;
+    fs::path target;
+    if (!ResolveTarget(path, target, r.error)) return r;
+    std::FILE* f = std::fopen(target.c_str(), "ab");
+    if (f == nullptr) {
+        r.error = Failure(path, std::strerror(errno));
+        return r;
+    }
+    int err = 0;
+    errno = 0;
+    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), f) != content.size())
+        err = errno != 0 ? errno : EIO;
+    if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    if (err != 0) {
+        r.error = Failure(path, std::strerror(err));
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+}  // namespace colourscope
