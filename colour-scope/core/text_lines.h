@@ -22,13 +22,17 @@ class LineReader {
         int c = std::getc(f_);
         if (c == EOF) return false;
         while (c != EOF && c != '\n') {
+            if (c == '\r') {
+                const int d = std::getc(f_);
+                if (d == '\n') break;
+                if (d != EOF) std::ungetc(d, f_);
+            }
             if (line.size() < keep)
                 line.push_back(static_cast<char>(c));
             else
                 whole = false;
             c = std::getc(f_);
         }
-        if (!line.empty() && line.back() == '\r' && whole) line.pop_back();
         return true;
     }
     bool Failed() const { return std::ferror(f_) != 0; }
