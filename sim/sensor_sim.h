@@ -31,10 +31,14 @@
 //
 // The word memory has 65536 words, all 0xFFFF at the start. The EEPROM's 16 pages of 256 words
 // are part of it: page p lives at word address 0x1000 + 256 * p.
+//
+// The parts: wire.h (frames, request assembly), transport.h (TCP, pseudo-terminal, pacing),
+// orders.h and memory.h (the application's answers and its word memory), colour_sensor.h (the
+// colour sensor's orders), fault.h (fault injection), boot_loader.h (the download dialogue); this
+// class runs them on one thread.
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,131 +46,12 @@
 #include <string>
 #include <vector>
 
+#include "sim/boot_loader.h"
+#include "sim/fault.h"
+#include "sim/memory.h"
+#include "sim/wire.h"
+
 namespace sim {
-
-using Clock = std::chrono::steady_clock;
-
-inline constexpr int kFrameBytes = 36;
-inline constexpr int kPageWords = 256;
-inline constexpr int kPageCount = 16;
-inline constexpr std::uint16_t kEepromBase = 0x1000;
-
-enum class Transport { Tcp, Pty };
-
-// One request frame as it came in.
-struct Request {
-    int number = 0;  // 1, 2, ... counted from the simulator's start (never reset)
-    Transport transport = Transport::Tcp;
-    Clock::time_point time;  // when its last byte was taken in
-    std::array<std::uint8_t, kFrameBytes> bytes{};
-
-    std::uint16_t word(int i) const { return std::uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]); }
-    std::uint16_t order() const { return word(1); }
-};
-
-// A fault injected into the reply to a request.
-//
-// Which request: `Next` faults form a queue, the oldest one goes to the next request and is used
-// up; `Number` faults hit the request of that number (see `requestCount`) and are used up;
-// `Order` faults hit every request with that order until `clearFaults`. All faults that match one
-// request apply together: first the reply's content is changed (replace, wrong header, wrong
-// echo, short, long), then its delivery (silence, close, late, split).
-struct Fault {
-    enum class Kind {
-        Silence,      // no reply at all
-        Late,         // reply after `seconds`
-        Short,        // only the first `bytes` bytes of the reply
-        Long,         // `bytes` extra bytes of `value` behind the reply
-        Split,        // reply in pieces of `bytes` bytes, `seconds` apart
-        WrongHeader,  // reply byte `byteIndex` (0 or 1) set to `value`
-        WrongEcho,    // reply byte `byteIndex` inverted (xor 0xFF)
-        Close,        // TCP: the connection is closed instead of replying; pty: no reply
-        Replace,      // `data` is sent instead of the reply
-    };
-    enum class Match { Next, Number, Order };
-
-    Kind kind = Kind::Silence;
-    Match match = Match::Next;
-    int number = 0;
-    std::uint16_t order = 0;
-    double seconds = 0.0;
-    std::size_t bytes = 0;
-    int byteIndex = 1;
-    std::uint8_t value = 0x55;
-    std::string data;
-
-    static Fault silence();
-    static Fault late(double seconds);
-    static Fault shortReply(std::size_t keepBytes);
-    static Fault longReply(std::size_t extraBytes = 1, std::uint8_t filler = 0);
-    static Fault split(std::size_t pieceBytes = 5, double gapSeconds = 0.05);
-    static Fault wrongHeader(int byteIndex = 1, std::uint8_t value = 0x55);
-    static Fault wrongEcho(int byteIndex);
-    static Fault closeConnection();
-    static Fault replaceReply(std::string bytes);
-
-    Fault atRequest(int requestNumber) const;       // match request number n instead of the next one
-    Fault forOrder(std::uint16_t orderCode) const;  // match every request with this order
-};
-
-// The boot loader's side of a firmware download.
-//
-// It starts after a jump order (187) or `enterBootLoader`. On a pseudo-terminal it waits until the
-// program has set the line to `waitForBaud`, then `promptDelay` seconds, then sends `preamble`
-// and `prompt`. It then takes S-record lines: they come without line ends, so each line is cut by
-// its own length (type character, two hex digits of byte count, that many bytes in hex); CR, LF,
-// XON, XOFF and NUL between lines are ignored and anything else before an 'S' is skipped. A line
-// that breaks that form ends where it breaks and still counts as a line.
-//
-// Line n (counted from 1) is answered in this order of precedence:
-//   silentAfterLines == n      nothing, and nothing more from now on
-//   errorAfterLines == n, or a bad line while checkRecords
-//                              errorText; then nothing more (state Error)
-//   an end record (S7, S8, S9) or successAfterLines == n
-//                              successText (successText + errorText in one write when
-//                              successWithError, state Error); after success alone the sensor is
-//                              back in application mode (frames are answered again) and, when
-//                              set, the version text becomes versionAfterSuccess
-//   otherwise                  XOFF when xoffEvery divides n, then lineReply (when not empty),
-//                              then XON xoffSeconds later (no XON when xoffSeconds <= 0: send it
-//                              with `sendBootText("\x11")`)
-struct BootScript {
-    bool enterOnJump = true;
-    int waitForBaud = 115200;  // 0: do not wait for the line setting (always so over TCP)
-    double promptDelay = 0.2;
-    bool sendPrompt = true;
-    std::string preamble;
-    std::string prompt = "\r\n\r\n Waiting for application S-Record.";
-    std::size_t promptSplitAt = 0;  // > 0: the prompt goes out in two writes, cut after this many bytes
-    double promptSplitGap = 0.05;
-    std::string lineReply;
-    int xoffEvery = 0;
-    double xoffSeconds = 0.05;
-    int errorAfterLines = 0;
-    std::string errorText = "\r\nError # 02\r\n";
-    int successAfterLines = 0;
-    std::string successText = "\r\nApplication started from address 0x00A4\r\n";
-    std::size_t successSplitAt = 0;  // > 0: successText goes out in two writes, cut after this many bytes
-    double successSplitGap = 0.05;
-    bool successWithError = false;
-    int silentAfterLines = 0;
-    bool checkRecords = false;  // a malformed line or a wrong checksum is answered with errorText
-    std::string versionAfterSuccess;
-    // > 0: a boot loader whose line is not switched to waitForBaud within this many seconds starts
-    // the application again (frames are answered), like a sensor restarting after a jump order
-    // that no download follows. 0: it waits for ever.
-    double startApplicationAfter = 0.0;
-};
-
-enum class BootState {
-    Off,        // application mode: frames are answered
-    Starting,   // boot loader started, prompt not sent yet
-    Receiving,  // prompt sent (or not scripted), taking lines
-    Error,      // error text sent; lines are still logged but not answered
-    Silent,     // gone silent; lines are still logged but not answered
-};
-// Starting, Receiving, Error and Silent all count as boot-loader mode: frames are not answered
-// until a successful download, leaveBootLoader() or, for a fresh start, enterBootLoader().
 
 class SensorSim {
   public:
