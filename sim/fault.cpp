@@ -84,6 +84,12 @@ Fault Fault::forOrder(std::uint16_t o) const {
     return f;
 }
 
+Fault Fault::onAutoFrame() const {
+    Fault f = *this;
+    f.match = Match::AutoFrame;
+    return f;
+}
+
 // --- matching ------------------------------------------------------------------------------------
 
 std::vector<Fault> FaultQueue::take(const Request& r) {
@@ -102,11 +108,22 @@ std::vector<Fault> FaultQueue::take(const Request& r) {
             case Fault::Match::Order:
                 match = it->order == r.order();
                 break;
+            case Fault::Match::AutoFrame:
+                break;
         }
         if (match) hit.push_back(*it);
         it = consume ? faults_.erase(it) : std::next(it);
     }
     return hit;
+}
+
+std::optional<Fault> FaultQueue::takeAutoFrame() {
+    auto it = std::find_if(faults_.begin(), faults_.end(),
+                           [](const Fault& f) { return f.match == Fault::Match::AutoFrame; });
+    if (it == faults_.end()) return std::nullopt;
+    Fault f = *it;
+    faults_.erase(it);
+    return f;
 }
 
 // --- applying ------------------------------------------------------------------------------------

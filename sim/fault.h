@@ -21,6 +21,12 @@ class Channel;
 // `Order` faults hit every request with that order until `clearFaults`. All faults that match one
 // request apply together: first the reply's content is changed (replace, wrong header, wrong
 // echo, short, long), then its delivery (silence, close, late, split).
+//
+// `AutoFrame` faults (see `onAutoFrame`) hit no request: they form a queue of their own, and the
+// oldest one goes to the next data frame that the colour sensor sends by itself (automatic
+// sending, order 50) and is used up. Content faults change the frame's bytes; Silence drops the
+// frame; Close closes a TCP connection instead; Late and Split send that frame on its own, after
+// any bytes still held back by `setAutoSendPieces`.
 struct Fault {
     enum class Kind {
         Silence,      // no reply at all
@@ -33,7 +39,7 @@ struct Fault {
         Close,        // TCP: the connection is closed instead of replying; pty: no reply
         Replace,      // `data` is sent instead of the reply
     };
-    enum class Match { Next, Number, Order };
+    enum class Match { Next, Number, Order, AutoFrame };
 
     Kind kind = Kind::Silence;
     Match match = Match::Next;
@@ -57,6 +63,7 @@ struct Fault {
 
     Fault atRequest(int requestNumber) const;       // match request number n instead of the next one
     Fault forOrder(std::uint16_t orderCode) const;  // match every request with this order
+    Fault onAutoFrame() const;                      // hit the next automatically sent data frame
 };
 
 // The faults waiting for requests.
@@ -66,6 +73,8 @@ class FaultQueue {
     void clear() { faults_.clear(); }
     // The faults that hit this request (used-up ones leave the queue).
     std::vector<Fault> take(const Request& r);
+    // The oldest AutoFrame fault, used up.
+    std::optional<Fault> takeAutoFrame();
 
   private:
     std::deque<Fault> faults_;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,9 +21,12 @@ namespace {
 
 constexpr Clock::time_point kNever = Clock::time_point::max();
 
+static_assert(std::char_traits<char>::length(SensorSim::kColourSensorVersion) == kFrameBytes,
+              "the version reply is one frame of text");
+
 }  // namespace
 
-struct SensorSim::Impl final : BootLoader::Host {
+struct SensorSim::Impl final : BootLoader::Host, ColourSensor::Host {
     mutable std::mutex m;
     mutable std::condition_variable cv;
     std::thread thread;
@@ -36,7 +40,7 @@ struct SensorSim::Impl final : BootLoader::Host {
     Pacing pacing;
     FaultQueue faults;
     WordMemory memory;
-    ColourSensor colour;
+    ColourSensor colour{*this};
     SensorOrders orders{memory, colour};
     BootLoader boot{*this};
 
@@ -63,6 +67,11 @@ struct SensorSim::Impl final : BootLoader::Host {
     void setVersion(const std::string& text) override { orders.version = text; }
     int lineBaud(Transport line) const override { return line == Transport::Pty ? pty.baud() : 0; }
     void notify() override { cv.notify_all(); }
+
+    // --- ColourSensor::Host -------------------------------------------------------------------
+
+    Channel& line(Transport t) override { return channel(t); }
+    FaultQueue& faultQueue() override { return faults; }
 
     // --- requests -----------------------------------------------------------------------------
 
@@ -97,8 +106,7 @@ struct SensorSim::Impl final : BootLoader::Host {
         for (Channel* ch : {&tcp.client, &pty.master})
             ch->feedDue(now, next, [&](std::uint8_t b) { feedByte(*ch, b, now); });
         boot.step(now, next);
-        if (auto frame = colour.autoFrameDue(now, next))
-            channel(colour.autoChannel()).enqueue(std::move(*frame));
+        colour.step(now, next);
         for (Channel* ch : {&tcp.client, &pty.master})
             ch->flush(now, next, byteSeconds(*ch));
     }
@@ -327,40 +335,104 @@ void SensorSim::setPage(int index, const std::array<std::uint16_t, kPageWords>& 
 
 // --- colour sensor -------------------------------------------------------------------------------
 
-std::array<std::uint16_t, 16> SensorSim::parameters() const {
+void SensorSim::startAsColourSensor() {
     std::lock_guard lk(d->m);
-    return d->colour.params;
+    d->orders.version = kColourSensorVersion;
+    d->colour.factorySettings(Clock::now());
 }
 
-void SensorSim::setParameters(const std::array<std::uint16_t, 16>& words) {
+ParameterSet SensorSim::parameterSet(Store store) const {
     std::lock_guard lk(d->m);
-    d->colour.params = words;
+    return d->colour.set(store);
 }
 
-std::array<std::uint16_t, 6> SensorSim::teachRow(int row) const {
+void SensorSim::setParameterSet(Store store, const ParameterSet& set) {
     std::lock_guard lk(d->m);
-    if (row < 0 || row >= int(d->colour.rows.size())) return {};
-    return d->colour.rows[row];
+    d->colour.set(store) = set;
 }
 
-void SensorSim::setTeachRow(int row, const std::array<std::uint16_t, 6>& words) {
+ParameterBlock SensorSim::parameters() const {
     std::lock_guard lk(d->m);
-    if (row >= 0 && row < int(d->colour.rows.size())) d->colour.rows[row] = words;
+    return d->colour.set(Store::Ram).parameters;
 }
 
-std::array<std::uint16_t, 3> SensorSim::calibration() const {
+void SensorSim::setParameters(const ParameterBlock& words) {
     std::lock_guard lk(d->m);
-    return d->colour.calib;
+    d->colour.set(Store::Ram).parameters = words;
 }
 
-void SensorSim::setCalibration(const std::array<std::uint16_t, 3>& factors) {
+TeachRow SensorSim::teachRow(int row) const {
     std::lock_guard lk(d->m);
-    d->colour.calib = factors;
+    if (row < 0 || row >= kTeachRows) return {};
+    return d->colour.set(Store::Ram).rows[row];
 }
 
-void SensorSim::setDataBlock(const std::array<std::uint16_t, 16>& words) {
+void SensorSim::setTeachRow(int row, const TeachRow& words) {
     std::lock_guard lk(d->m);
-    d->colour.dataBlock = words;
+    if (row >= 0 && row < kTeachRows) d->colour.set(Store::Ram).rows[row] = words;
+}
+
+CalibrationFactors SensorSim::calibration() const {
+    std::lock_guard lk(d->m);
+    return d->colour.calibration;
+}
+
+void SensorSim::setCalibration(const CalibrationFactors& factors) {
+    std::lock_guard lk(d->m);
+    d->colour.calibration = factors;
+}
+
+std::array<std::uint16_t, 256> SensorSim::cubeRootTable() const {
+    std::lock_guard lk(d->m);
+    std::array<std::uint16_t, 256> out{};
+    for (unsigned i = 0; i < out.size(); ++i)
+        out[i] = d->memory.get(kCubeRootAddress + i);
+    return out;
+}
+
+void SensorSim::setDataBlock(const DataWords& words) {
+    std::lock_guard lk(d->m);
+    d->colour.setDataBlock(words);
+}
+
+void SensorSim::setReading(const ColourReading& reading) {
+    std::lock_guard lk(d->m);
+    d->colour.setReading(reading);
+}
+
+void SensorSim::setPath(std::vector<PathPoint> points, PathOptions options) {
+    std::lock_guard lk(d->m);
+    d->colour.setPath(std::move(points), options, Clock::now());
+}
+
+void SensorSim::setWhiteTarget(std::uint16_t level, std::uint16_t spread) {
+    setWhiteTarget({level, level, level}, spread);
+}
+
+void SensorSim::setWhiteTarget(const std::array<std::uint16_t, 3>& levels, std::uint16_t spread) {
+    std::lock_guard lk(d->m);
+    d->colour.setWhiteTarget(levels, spread);
+}
+
+DataWords SensorSim::peekDataWords() const {
+    std::lock_guard lk(d->m);
+    return d->colour.peekDataWords(Clock::now());
+}
+
+DataWords SensorSim::lastDataWords() const {
+    std::lock_guard lk(d->m);
+    return d->colour.lastDataWords();
+}
+
+std::uint64_t SensorSim::dataFrameCount() const {
+    std::lock_guard lk(d->m);
+    return d->colour.dataFrameCount();
+}
+
+bool SensorSim::waitForDataFrames(std::uint64_t n, double timeoutSeconds) const {
+    std::unique_lock lk(d->m);
+    return d->cv.wait_for(lk, wire::toDuration(timeoutSeconds),
+                          [&] { return d->colour.dataFrameCount() >= n; });
 }
 
 bool SensorSim::autoSendOn() const {
@@ -376,11 +448,20 @@ void SensorSim::setAutoSendInterval(double seconds) {
 
 bool SensorSim::trigger() {
     std::lock_guard lk(d->m);
-    auto frame = d->colour.triggerFrame();
-    if (!frame) return false;
-    d->channel(d->colour.autoChannel()).enqueue(std::move(*frame));
+    const bool sent = d->colour.trigger(Clock::now());
+    if (sent) d->wake();
+    return sent;
+}
+
+std::uint64_t SensorSim::autoFrameCount() const {
+    std::lock_guard lk(d->m);
+    return d->colour.autoFrameCount();
+}
+
+void SensorSim::setAutoSendPieces(std::vector<std::size_t> pieceBytes, double gapSeconds) {
+    std::lock_guard lk(d->m);
+    d->colour.setAutoSendPieces(std::move(pieceBytes), gapSeconds);
     d->wake();
-    return true;
 }
 
 // --- boot loader ---------------------------------------------------------------------------------

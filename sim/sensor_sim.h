@@ -16,14 +16,9 @@
 //   187 jump          0x00AA, 187, 0x00AA, rest 0; then the boot loader starts (see BootScript).
 //                     With a guard set (`setJumpGuard`) and words 2..17 not equal to it the answer
 //                     has word 2 = 0 and nothing else happens.
-//   1, 2, 6, 8, 30    echo; 1 stores the 16 parameter words, 2 teach row (word 2) from words 3..8,
-//                     6 copies parameters and teach rows to a stored set, 8 copies them back,
-//                     30 stores the three calibration factors from words 2..4
-//   3                 0x00AA, 3, the 16 parameter words
-//   4                 0x00AA, 4, row, its five teach values and group, rest 0
-//   5                 0x00AA, 5, the 16 data words (`setDataBlock`)
-//   31                0x00AA, 31, the three calibration factors, rest 0
-//   50                no reply; word 2 = 1 switches automatic data frames on, 0 off
+//   1..6, 8, 30, 31, 50
+//                     the colour sensor's orders: parameter set in RAM and EEPROM, data frames,
+//                     calibration factors, automatic sending (colour_sensor.h)
 //   any other order   echo of all 18 words
 // An echo is the request with word 0 replaced by 0x00AA. Replies leave in the order of their
 // requests, like from a sensor that does one thing at a time: a late reply holds back the
@@ -33,9 +28,21 @@
 // are part of it: page p lives at word address 0x1000 + 256 * p.
 //
 // The parts: wire.h (frames, request assembly), transport.h (TCP, pseudo-terminal, pacing),
-// orders.h and memory.h (the application's answers and its word memory), colour_sensor.h (the
-// colour sensor's orders), fault.h (fault injection), boot_loader.h (the download dialogue); this
-// class runs them on one thread.
+// orders.h and memory.h (the application's answers and its word memory), colour_sensor.h and
+// colour_model.h (the colour sensor's orders, parameter sets and data frames), fault.h (fault
+// injection), boot_loader.h (the download dialogue); this class runs them on one thread.
+//
+// A colour-sensor scope test, for example:
+//   sim::SensorSim sensor;
+//   sensor.startAsColourSensor();
+//   const int port = sensor.listenTcp();         // or sensor.openPty(programDir, 1) for COM1
+//   sensor.setReading(sim::ColourReading::fromRaw(1200, 900, 600));
+//   ... GO: the displays show sensor.lastDataWords()[sim::DataX], [sim::DataY], ...
+//   ... TEACH DATA TO row 5, SEND to EEPROM:
+//   EXPECT_EQ(sensor.parameterSet(sim::Store::Eeprom).rows[5][0], sensor.lastDataWords()[sim::DataX]);
+//   EXPECT_EQ(sensor.peekDataWords()[sim::DataColour], 5);  // row 5 active: the sensor finds it
+//   sensor.pushFault(sim::Fault::silence().forOrder(2));    // a SEND whose rows get no echo
+//   sensor.setAutoSendPieces({72});                          // triggered frames joined in pairs
 #pragma once
 
 #include <array>
@@ -47,6 +54,8 @@
 #include <vector>
 
 #include "sim/boot_loader.h"
+#include "sim/colour_model.h"
+#include "sim/colour_sensor.h"
 #include "sim/fault.h"
 #include "sim/memory.h"
 #include "sim/wire.h"
@@ -112,19 +121,76 @@ class SensorSim {
     std::array<std::uint16_t, kPageWords> page(int index) const;  // index 0..15
     void setPage(int index, const std::array<std::uint16_t, kPageWords>& values);
 
-    // --- colour-sensor state ----------------------------------------------------------------
-    std::array<std::uint16_t, 16> parameters() const;
-    void setParameters(const std::array<std::uint16_t, 16>& words);
-    std::array<std::uint16_t, 6> teachRow(int row) const;                  // five values, group
-    void setTeachRow(int row, const std::array<std::uint16_t, 6>& words);  // row 0..14
-    std::array<std::uint16_t, 3> calibration() const;
-    void setCalibration(const std::array<std::uint16_t, 3>& factors);
-    void setDataBlock(const std::array<std::uint16_t, 16>& words);  // words 2..17 of a data reply
+    // --- colour sensor ----------------------------------------------------------------------
+    // The colour sensor's orders (1..6, 8, 30, 31, 50; bytes in colour_sensor.h, data words and
+    // parameter words in colour_model.h) are always answered. A plain simulator starts with zero
+    // parameter sets, factors 1024 and data frames of 16 zero words.
+    //
+    // startAsColourSensor(): a factory-set colour sensor for the colour-sensor scope and its demo:
+    // version text kColourSensorVersion, in RAM and EEPROM the same parameter set with four taught
+    // colours (rows 0..3: red, green, blue, yellow; colour tolerance 150, intensity tolerance 400,
+    // calculation mode 0, 4 active rows, intensity limit 50, groups off; rows 4..14 all 1 and
+    // group 0), factors 1024, and a looping path through those colours that changes with time
+    // (0.1 s a step: 3 s on each colour, 2 s to the next). Tests then steer what they need.
+    static constexpr const char* kColourSensorVersion = "QV-HUEX3 V6.3 colour sensor (sim)   ";
+    void startAsColourSensor();
+
+    // RAM is what the sensor works with and what orders 1..4 write and read; order 6 copies RAM to
+    // EEPROM, order 8 EEPROM to RAM.
+    ParameterSet parameterSet(Store store) const;
+    void setParameterSet(Store store, const ParameterSet& set);
+    // Shortcuts to the RAM set.
+    ParameterBlock parameters() const;
+    void setParameters(const ParameterBlock& words);
+    TeachRow teachRow(int row) const;                  // five values, group; zeros outside 0..14
+    void setTeachRow(int row, const TeachRow& words);  // row 0..14
+
+    // Calibration factors red, green, blue (order 30 writes them, order 31 reads them); they scale
+    // the raw values into the calibrated red, green and blue of data frames.
+    CalibrationFactors calibration() const;
+    void setCalibration(const CalibrationFactors& factors);
+    // The cube-root table as written to word addresses 0x1700..0x17FF (orders 180 and 182).
+    static constexpr std::uint16_t kCubeRootAddress = 0x1700;
+    std::array<std::uint16_t, 256> cubeRootTable() const;
+
+    // Steering the data frames (replies to order 5 and automatically sent frames). Each call
+    // starts the scene again at frame 0; every data frame made advances it by one.
+    //   setDataBlock     every frame carries exactly these 16 words (frame words 2..17)
+    //   setReading       a fixed colour: raw values, X/Y/INT (or derived), temperature, ...;
+    //                    colour number and group from the RAM teach table unless the reading
+    //                    fixes them (see ColourReading, evaluateColour)
+    //   setPath          a colour moving along points, interpolated (see PathPoint, PathOptions);
+    //                    by default one step per data frame
+    //   setWhiteTarget   raw red, green, blue at `level` (or per channel) with `spread` as the
+    //                    frame-to-frame jitter (ColourReading::jitter), X/Y/INT derived, for the
+    //                    white-light calibration: the means over 100 frames are the levels and
+    //                    every frame's raw spread max - min is `spread` (equal levels)
+    void setDataBlock(const DataWords& words);
+    void setReading(const ColourReading& reading);
+    void setPath(std::vector<PathPoint> points, PathOptions options = {});
+    void setWhiteTarget(std::uint16_t level, std::uint16_t spread);
+    void setWhiteTarget(const std::array<std::uint16_t, 3>& levels, std::uint16_t spread);
+    // The 16 data words the next frame will carry (for a time-based path: were it made now).
+    DataWords peekDataWords() const;
+    // The words of the last data frame made (before any fault), and how many were made.
+    DataWords lastDataWords() const;
+    std::uint64_t dataFrameCount() const;
+    bool waitForDataFrames(std::uint64_t n, double timeoutSeconds) const;  // count reaches n
+
+    // Automatic sending (order 50).
     bool autoSendOn() const;
     // While automatic sending is on: one data frame every `seconds` (0 = only on trigger()).
     void setAutoSendInterval(double seconds);
     // One data frame to the channel that switched automatic sending on; false when it is off.
     bool trigger();
+    std::uint64_t autoFrameCount() const;  // frames sent by itself so far
+    // How automatically sent frames are cut into writes. They form one byte stream; each write
+    // takes the next size of `pieceBytes` (cycling), bytes wait until a whole piece is there, and
+    // writes that are ready together go `gapSeconds` apart. {} (the default): one write per frame.
+    // {10, 26}: every frame in two writes; {72}: two frames joined in one write; {54}: one and a
+    // half frames per write. Switching automatic sending off sends what is held back. Faults for
+    // single auto-sent frames: Fault::onAutoFrame().
+    void setAutoSendPieces(std::vector<std::size_t> pieceBytes, double gapSeconds = 0.0);
 
     // --- boot loader ------------------------------------------------------------------------
     void setBootScript(BootScript script);
