@@ -25,8 +25,8 @@ class Channel;
 // `AutoFrame` faults (see `onAutoFrame`) hit no request: they form a queue of their own, and the
 // oldest one goes to the next data frame that the colour sensor sends by itself (automatic
 // sending, order 50) and is used up. Content faults change the frame's bytes; Silence drops the
-// frame; Close closes a TCP connection instead; Late and Split send that frame on its own, after
-// any bytes still held back by `setAutoSendPieces`.
+// frame; Close closes a TCP connection instead (on a pseudo-terminal the frame is dropped); Late
+// and Split send that frame on its own, after any bytes still held back by `setAutoSendPieces`.
 struct Fault {
     enum class Kind {
         Silence,      // no reply at all
