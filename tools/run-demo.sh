@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts a tool against the built-in simulated sensor on 127.0.0.1.
-#   tools/run-demo.sh [VarodyneV16|QuillmoteV30]
+#   tools/run-demo.sh [VarodyneV16|VarodyneV10|QuillmoteV30]
 # The tool runs from its own demo program directory (build/demo/<tool>), whose connection settings
-# point at the simulator, so your real settings are never touched. VarodyneV16 reaches the simulator
-# over TCP; QuillmoteV30, which speaks serial only, through a pseudo-terminal linked as COM1.
+# point at the simulator, so your real settings are never touched. VarodyneV16 and VarodyneV10 reach
+# the simulator over TCP; QuillmoteV30, which speaks serial only, through a pseudo-terminal linked as
+# COM1.
 set -euo pipefail
 tool="${1:-VarodyneV16}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,8 +13,9 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$top/build}"
 case "$tool" in
   VarodyneV16) srcdir="$build/compensation-scope-16" ;;
+  VarodyneV10) srcdir="$build/compensation-scope-10" ;;
   QuillmoteV30) srcdir="$build/loader" ;;
-  *) echo "unknown tool: $tool (VarodyneV16 or QuillmoteV30)" >&2; exit 2 ;;
+  *) echo "unknown tool: $tool (VarodyneV16, VarodyneV10 or QuillmoteV30)" >&2; exit 2 ;;
 esac
 demo="$build/demo/$tool"
 mkdir -p "$demo"
@@ -21,6 +23,12 @@ cp -f "$srcdir/$tool" "$srcdir/$tool.uir" "$demo/"
 if [ "$tool" = QuillmoteV30 ]; then
   cp -f "$srcdir/quillmote-password" "$demo/"
   "$build/sim/sensor-sim" --pty "$demo" --com 1 &
+elif [ "$tool" = VarodyneV10 ]; then
+  cp -f "$srcdir/Qv.bmp" "$demo/"
+  port=$(( 20000 + RANDOM % 20000 ))
+  "$build/sim/sensor-sim" --tcp "$port" --version "QV-HUEX3 V6.3 TEMP-COMP" &
+  # protocol TCP/IP, COM port 1, server, port
+  printf '1\n1\n127.0.0.1\n%s\n' "$port" > "$demo/ComSettings.cfg"
 else
   port=$(( 20000 + RANDOM % 20000 ))
   "$build/sim/sensor-sim" --tcp "$port" &
