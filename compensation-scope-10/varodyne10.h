@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "compensation-scope-10/core/data_panels.h"
 #include "compensation-scope-10/core/sensor_types.h"
@@ -162,5 +164,7 @@ V10_SHOW_CALLBACKS(1)
 V10_SHOW_CALLBACKS(2)
 V10_SHOW_CALLBACKS(4)
 V10_SHOW_CALLBACKS(5)
+#undef V10_DATAPANEL_CALLBACKS
+#undef V10_SHOW_CALLBACKS
 
 }  // namespace v10
