@@ -5,6 +5,11 @@
 # point at the simulator, so your real settings are never touched. VarodyneV16 and VarodyneV10 reach
 # the simulator over TCP; QuillmoteV30, which speaks serial only, through a pseudo-terminal linked as
 # COM1.
+# The demo directory also gets sample files made by build/tools/demo-samples, so the main job can be
+# tried at once: a temperature run DemoRun.dat for VarodyneV16 (LOAD DATA FILE, then SEND), an
+# update INI file IniFile.ini with its S-record files P_DEMO.S19 and DEMO.S19 for QuillmoteV30
+# (READ FIRMWARE, then ARM QUILLMOTE); for VarodyneV10 an equation file DemoEquation.equ (LOAD
+# EQUATION, then SEND). The tool starts in the demo directory, so its file dialogues open there.
 set -euo pipefail
 tool="${1:-VarodyneV16}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,11 +25,17 @@ esac
 demo="$build/demo/$tool"
 mkdir -p "$demo"
 cp -f "$srcdir/$tool" "$srcdir/$tool.uir" "$demo/"
+if [ "$tool" != VarodyneV10 ]; then
+  "$build/tools/demo-samples" "$tool" "$demo"
+fi
 if [ "$tool" = QuillmoteV30 ]; then
   cp -f "$srcdir/quillmote-password" "$demo/"
   "$build/sim/sensor-sim" --pty "$demo" --com 1 &
 elif [ "$tool" = VarodyneV10 ]; then
   cp -f "$srcdir/Qv.bmp" "$demo/"
+  # red, green, blue: x^4, x^3, x^2, x, constant of gently drifting channels
+  printf '%s\n' 0 2.1e-05 -0.012 2.5 1800  0 2.1e-05 -0.008 1.7 1950  0 2.1e-05 -0.004 0.9 2100 \
+    > "$demo/DemoEquation.equ"
   port=$(( 20000 + RANDOM % 20000 ))
   "$build/sim/sensor-sim" --tcp "$port" --version "QV-HUEX3 V6.3 TEMP-COMP" &
   # protocol TCP/IP, COM port 1, server, port
@@ -42,4 +53,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting $tool offscreen (set DISPLAY to see its window)." >&2
   export QT_QPA_PLATFORM=offscreen
 fi
+cd "$demo"
 "$demo/$tool"

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "tests/link/link_fixture.h"
+#include "tools/samples/demo_samples.h"
 
 using namespace linktest;
 using sim::Fault;
@@ -257,6 +258,31 @@ TEST_F(V16Test, AFileWithoutDateOrThatCannotBeOpenedSaysSo) {
     EXPECT_TRUE(popups.contains("ATTENTION!", "Can not find string DATE. \nCheck data file and try again!"));
     EXPECT_EQ(v16::S.store.anzRow, 0);
     EXPECT_TRUE(plat::GetGraphPlots(v16::S.tabDatPanel[6], v16::PAGE_GRAPH).empty());
+}
+
+// The demo's sample run (tools/run-demo.sh VarodyneV16) against a simulator that reports its
+// default type: LOAD, fit and SEND work at once.
+TEST_F(V16Test, TheDemoRunLoadsFitsAndIsSent) {
+    StartWith(Wire::Tcp, sim::SensorSim().version());
+    ASSERT_EQ(Int(mainp(), v16::MAINP_SENSOR), demo::kSimSensorType);
+    std::string error;
+    ASSERT_TRUE(demo::WriteV16Samples(dir.path(), demo::kSimSensorType, error)) << error;
+    popups.files = {dir.file(demo::kTemperatureRunFile)};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_LOAD));
+    EXPECT_EQ(popups.count("message"), 0u);
+    EXPECT_EQ(v16::S.store.anzRow, demo::kRunRows);
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), demo::kRunSetPoint);
+    EXPECT_NE(Field(v16::CoefCtrl(1, 0)), 0.0);
+    sensor.fillMemory(0);
+    ASSERT_TRUE(Send());
+    EXPECT_EQ(UploadStatus(), "SUCCESS");
+    for (int c = 1; c <= 3; ++c) {
+        const int atSetPoint = sensor.word(static_cast<std::uint16_t>(Address(100, c, demo::kRunSetPoint)));
+        EXPECT_GE(atSetPoint, 1023) << c;
+        EXPECT_LE(atSetPoint, 1024) << c;
+        EXPECT_LT(sensor.word(static_cast<std::uint16_t>(Address(100, c, 0))), 1024) << c;
+        EXPECT_GT(sensor.word(static_cast<std::uint16_t>(Address(100, c, 99))), 1024) << c;
+    }
 }
 
 // ---- equation files ----

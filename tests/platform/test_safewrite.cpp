@@ -9,13 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +95,18 @@ TEST_F(SafeWrite, AnExistingFileIsReplacedWholeAndKeepsItsPermissions) {
     EXPECT_EQ(fs::file_size(dir / "old.dat"), 0u);
 }
 
+TEST_F(SafeWrite, AFileOfAnotherUserKeepsItsOwnerWhenRootReplacesIt) {
+    if (!IsRoot()) GTEST_SKIP() << "only root may give a file away";
+    WriteAll(dir / "theirs.dat", "old");
+    ASSERT_EQ(::chown((dir / "theirs.dat").c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(SafeWriteFile(dir / "theirs.dat", "new").ok());
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "theirs.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(ReadAll(dir / "theirs.dat"), "new");
+}
+
 TEST_F(SafeWrite, ExactPermissionsHoldForNewAndReplacedFiles) {
     SafeWriteOptions options;
     options.permissions = 0600;
@@ -152,16 +167,38 @@ TEST_F(SafeWrite, MissingFoldersAndEmptyPathsAreRefused) {
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"plain"});
 }
 
+// Runs `f` as an ordinary user: directly when we are one, in a child process that gives up root
+// (to the user and group 65534, who then own `dir`) when we are root, as CI is. f's result must
+// fit an exit status (0..254).
+int AsOrdinaryUser(const fs::path& dir, const std::function<int()>& f) {
+    if (!IsRoot()) return f();
+    if (::lchown(dir.c_str(), 65534, 65534) != 0) return 255;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (::lchown(e.path().c_str(), 65534, 65534) != 0) return 255;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+        ::_exit(f());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 255;
+    return WEXITSTATUS(status);
+}
+
 TEST_F(SafeWrite, WriteProtectedFilesAndFoldersAreRefused) {
-    if (IsRoot()) GTEST_SKIP() << "root may write anything";
     WriteAll(dir / "ro.dat", "keep");
     fs::permissions(dir / "ro.dat", fs::perms::owner_read);
-    EXPECT_EQ(SafeWriteFile(dir / "ro.dat", "x").error, SafeWriteError::TargetNotWritable);
-    EXPECT_EQ(ReadAll(dir / "ro.dat"), "keep");
     fs::create_directory(dir / "ro");
     fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(SafeWriteFile(dir / "ro" / "new.dat", "x").error, SafeWriteError::TargetNotWritable);
+    const int file =
+        AsOrdinaryUser(dir, [this] { return static_cast<int>(SafeWriteFile(dir / "ro.dat", "x").error); });
+    const int folder = AsOrdinaryUser(
+        dir, [this] { return static_cast<int>(SafeWriteFile(dir / "ro" / "new.dat", "x").error); });
+    EXPECT_EQ(file, static_cast<int>(SafeWriteError::TargetNotWritable));
+    EXPECT_EQ(folder, static_cast<int>(SafeWriteError::TargetNotWritable));
+    EXPECT_EQ(ReadAll(dir / "ro.dat"), "keep");
     EXPECT_TRUE(fs::is_empty(dir / "ro"));
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"ro", "ro.dat"}));
 }
 
 // ---- symbolic links ---------------------------------------------------------------------------
