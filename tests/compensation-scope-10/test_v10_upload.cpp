@@ -187,6 +187,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"wrong_header_last_frame", 5, 33, Fault::wrongHeader(1, 0x55), 29 * 33.33}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A technician types into the fields and clicks SEND without Enter: the values shown are the values
+// computed and sent; a value moved on from with Tab counts as well.
+TEST_F(Upload, TypedValuesAreWhatIsSent) {
+    StartType(Wire::Pty, kTypes[4]);  // DATAP4
+    ASSERT_TRUE(plat::test::TypeText(p(), v10::CoefCtrl(1, 1), "-2.5"));
+    ASSERT_TRUE(plat::test::PressTab(p(), v10::CoefCtrl(1, 1)));
+    ASSERT_TRUE(plat::test::TypeText(p(), v10::CoefCtrl(1, 0), "1500"));
+    ASSERT_TRUE(plat::test::TypeText(p(), ids().temp, "40"));  // not committed before the click
+    ASSERT_TRUE(Send());
+    EXPECT_EQ(Status(), "SUCCESS");
+    EXPECT_EQ(plat::test::ShownText(p(), v10::CoefCtrl(1, 0)), "1500");
+    EXPECT_EQ(Int(p(), ids().temp), 40);
+    EXPECT_EQ(Int(p(), ids().setPointFirst + 1), 1400);  // 1500 - 2.5 * 40
+    for (int x = 0; x < 100; ++x) {
+        const auto want = static_cast<std::uint16_t>(static_cast<long long>(1400 * 1024 / (1500 - 2.5 * x)));
+        ASSERT_EQ(sensor.word(static_cast<std::uint16_t>(0x1500 + x)), want) << x;
+        ASSERT_EQ(sensor.word(static_cast<std::uint16_t>(0x1400 + x)), 1024) << x;
+    }
+}
+
 // A value that would have to be wrapped is not sent: the sensor keeps its tables.
 TEST_F(Upload, AValueThatDoesNotFitIsRefusedBeforeAnyFrame) {
     StartType(Wire::Tcp, kTypes[0]);
