@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -727,7 +728,9 @@ struct SensorSim::Impl {
                 return;
             }
             ch.rx.pop_front();
-            feedByte(ch, b, now);
+            // A paced byte counts from the moment its last bit was on the line, not from when this
+            // thread got round to it: a reply then starts no later than the line allows.
+            feedByte(ch, b, pacing ? t : now);
         }
     }
 
@@ -785,6 +788,9 @@ struct SensorSim::Impl {
     }
 
     void run() {
+        // Pacing wakes this thread for every byte: the system's default slack of 50 us per wake-up
+        // would add up to a visible share of a frame's line time.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         std::unique_lock lk(m);
         while (!stopping) {
             Clock::time_point now = Clock::now();
@@ -811,13 +817,15 @@ struct SensorSim::Impl {
                     next = std::min(next, ptyQuietUntil);
                 }
             }
-            int timeout = 1000;
-            if (next != kNever) {
-                auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-                timeout = int(std::clamp<long long>(ms, 0, 1000));
-            }
+            // To the nanosecond: at 19200 baud a paced byte is due every 0.52 ms, and a time-out rounded
+            // up to whole milliseconds would make the line slower than its baud rate.
+            auto wait = std::chrono::nanoseconds(std::chrono::seconds(1));
+            if (next != kNever)
+                wait = std::clamp<std::chrono::nanoseconds>(next - now, std::chrono::nanoseconds(0), wait);
+            const timespec ts{static_cast<time_t>(wait.count() / 1000000000),
+                              static_cast<long>(wait.count() % 1000000000)};
             lk.unlock();
-            int r = ::poll(fds, nfds_t(nfds), timeout);
+            int r = ::ppoll(fds, nfds_t(nfds), &ts, nullptr);
             lk.lock();
             if (r <= 0) continue;
             now = Clock::now();
