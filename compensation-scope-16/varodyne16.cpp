@@ -1,7 +1,6 @@
 #include "compensation-scope-16/varodyne16.h"
 
 #include "link/link.h"
-#include "link/programs.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
@@ -42,9 +41,27 @@ void RegisterCallbacks() {
     plat::SetCallbackTable(std::move(t));
 }
 
+sensorlink::LinkConfig LinkSetUp() {
+    sensorlink::LinkConfig c;
+    c.mainStatus = MAINP_STATUS;
+    c.mainComPort = MAINP_COMPORT;
+    c.mainServer = MAINP_SERVER;
+    c.ifProtocol = INTERFACEP_PROTOCOL;
+    c.ifServer = INTERFACEP_SERVER;
+    c.ifComPort = INTERFACEP_COMPORT;
+    c.ifBaud = INTERFACEP_BAUDRATE;
+    c.ifPort = INTERFACEP_PORT;
+    c.ifTry = INTERFACEP_TRY;
+    c.ifStatus = INTERFACEP_STATUS;
+    c.ifAccept = INTERFACEP_ACCEPT;
+    c.echoLimit = 2.0;
+    c.setChildPanel = SetChildPanel;
+    return c;
+}
+
 int StartUp(int argc, char** argv) {
     S = State{};
-    sensorlink::ResetLink(sensorlink::VarodyneV16Link(SetChildPanel));
+    sensorlink::ResetLink(LinkSetUp());
     if (plat::InitCVIRTE(argc, argv) == 0) return -1;
     RegisterCallbacks();
     S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP);

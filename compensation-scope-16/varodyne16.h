@@ -6,6 +6,7 @@
 
 #include "compensation-scope-16/core/v16core.h"
 #include "compensation-scope-16/ids.h"
+#include "link/link.h"
 
 namespace v16 {
 
@@ -44,6 +45,10 @@ int StartUp(int argc = 0, char** argv = nullptr);
 void ShutDown();
 void RegisterCallbacks();
 void InitAll();
+// The sensor link's set-up for this program: its status fields and displays, the interface panel's
+// controls (with the baud-rate ring, so a five-line settings file), echo limit 2.0 s, and
+// SetChildPanel after every complete version reply.
+sensorlink::LinkConfig LinkSetUp();
 
 void ClearDataGraphs();
 void ClearCurveGraphs();

@@ -52,6 +52,7 @@ inline constexpr const char* kConnectionSettingsFile = "ComSettings.cfg";
 inline constexpr const char* kServerHistoryFile = "IPComboBox.cfg";
 
 // ---- per-program set-up ----
+// Each program fills one from its own control constants and limits; the link names no program.
 struct LinkConfig {
     // status fields and displays outside the interface panel (on `mainpanel`)
     int mainStatus = 0, mainComPort = 0, mainServer = 0;

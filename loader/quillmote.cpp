@@ -2,7 +2,6 @@
 #include "loader/quillmote.h"
 
 #include "link/link.h"
-#include "link/programs.h"
 #include "platform/rs232/rs232.h"
 #include "platform/toolslib/passwordfile.h"
 #include "platform/ui/passwordctrl.h"
@@ -64,11 +63,18 @@ void RegisterCallbacks() {
     plat::SetCallbackTable(std::move(t));
 }
 
+sensorlink::LinkConfig LinkSetUp() {
+    sensorlink::LinkConfig c;
+    c.queueSize = 4096;
+    c.xonXoffOff = true;
+    // A port that does not open says why in the status box; earlier lines stay.
+    c.reportOpenError = [](const char* text) { AppendStatus(std::string(text) + "\n"); };
+    return c;
+}
+
 int StartUp(int argc, char** argv) {
     S = State{};
-    // A port that does not open says why in the status box; earlier lines stay.
-    sensorlink::ResetLink(
-        sensorlink::QuillmoteV30Link([](const char* text) { AppendStatus(std::string(text) + "\n"); }));
+    sensorlink::ResetLink(LinkSetUp());
     if (plat::InitCVIRTE(argc, argv) == 0) return -1;
     RegisterCallbacks();
     if ((S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP)) < 0) return -1;

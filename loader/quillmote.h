@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/link.h"
 #include "loader/bootwindow.h"
 #include "loader/ids.h"
 
@@ -117,6 +118,9 @@ int StartUp(int argc = 0, char** argv = nullptr);
 void ShutDown();
 void RegisterCallbacks();
 void InitAll();
+// The sensor link's set-up for this program: the serial part only, 4096-byte queues, XON/XOFF
+// switched off, and a port that does not open reported in the status box.
+sensorlink::LinkConfig LinkSetUp();
 void SetButtonsDimmed(int dimmed);
 // The help text of a control in a popup titled "INFO!" on a right click (not while an action runs).
 int Help(int event, const char* helpText);

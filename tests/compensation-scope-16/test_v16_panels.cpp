@@ -10,7 +10,6 @@
 #include <set>
 
 #include "compensation-scope-16/varodyne16.h"
-#include "link/programs.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
@@ -84,7 +83,7 @@ TEST(V16PanelFile, EveryControlTheCodeUsesExistsWithItsKind) {
 }
 
 TEST(V16PanelFile, TheLinkWritesIntoTheProgramsOwnControls) {
-    const auto c = sensorlink::VarodyneV16Link(nullptr);
+    const auto c = v16::LinkSetUp();
     EXPECT_EQ(c.mainStatus, v16::MAINP_STATUS);
     EXPECT_EQ(c.mainComPort, v16::MAINP_COMPORT);
     EXPECT_EQ(c.mainServer, v16::MAINP_SERVER);
@@ -96,6 +95,8 @@ TEST(V16PanelFile, TheLinkWritesIntoTheProgramsOwnControls) {
     EXPECT_EQ(c.ifTry, v16::INTERFACEP_TRY);
     EXPECT_EQ(c.ifStatus, v16::INTERFACEP_STATUS);
     EXPECT_EQ(c.ifAccept, v16::INTERFACEP_ACCEPT);
+    EXPECT_EQ(c.echoLimit, 2.0);
+    EXPECT_TRUE(c.setChildPanel) << "recognition follows every complete version reply";
 }
 
 TEST(V16PanelFile, EveryCallbackNamedInTheFileIsRegisteredAndEveryRegisteredOneIsUsed) {
