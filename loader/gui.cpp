@@ -8,6 +8,7 @@
 #include "link/link.h"
 #include "loader/quillmote.h"
 #include "platform/files/fileio.h"
+#include "platform/files/safewrite.h"
 #include "platform/rs232/rs232.h"
 #include "platform/toolslib/inifile.h"
 #include "platform/toolslib/passwordfile.h"
@@ -113,16 +114,19 @@ bool HasOverlongLine(const std::string& path) {
     return overlong;
 }
 
-// Writes the EEPROM image as a backup file: into a temporary file beside it first, then renamed,
-// so an earlier backup is only replaced by a complete one.
-bool WriteBackupFile(const std::string& path) {
-    const std::string tmp = path + ".tmp";
-    int r = plat::ArrayToFile(tmp, S.backupEEBuf, plat::VAL_UNSIGNED_SHORT_INTEGER, kEepromWords, kPages,
-                              plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_ROWS, plat::VAL_SEP_BY_TAB, 10,
-                              plat::VAL_ASCII, plat::VAL_TRUNCATE);
-    if (r == 0) r = std::rename(tmp.c_str(), path.c_str()) == 0 ? 0 : -1;
-    if (r != 0) std::remove(tmp.c_str());
-    return r == 0;
+// Writes the EEPROM image as a backup file through the safe write: into a temporary file beside it
+// first, then renamed, so an earlier backup is only replaced by a complete one; a symbolic link is
+// written through, a target that is not a regular file is refused. `why` gets the reason of a
+// failure.
+bool WriteBackupFile(const std::string& path, std::string& why) {
+    std::string bytes;
+    if (plat::ArrayToBytes(bytes, S.backupEEBuf, plat::VAL_UNSIGNED_SHORT_INTEGER, kEepromWords, kPages,
+                           plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_ROWS, plat::VAL_SEP_BY_TAB, 10,
+                           plat::VAL_ASCII) != plat::kFileOk) {
+        why = "The backup cannot be formatted.";
+        return false;
+    }
+    return plat::SafeWriteFile(path, bytes, why);
 }
 
 }  // namespace
@@ -408,9 +412,10 @@ void ReadEEPROM() {
             plat::ProcessSystemEvents();
         }
     }
-    if (S.comecho == 1 && !WriteBackupFile(S.eeBackupFileName)) {
+    std::string why;
+    if (S.comecho == 1 && !WriteBackupFile(S.eeBackupFileName, why)) {
         // A backup that is not on disk is no backup: the update must not go on without it.
-        AppendStatus("\nATTENTION! \nCould not write File:\n" + S.eeBackupFileName + "\n");
+        AppendStatus("\nATTENTION! \nCould not write File:\n" + S.eeBackupFileName + "\n" + why + "\n");
         S.comecho = 0;
         S.downloadOK = 0;
     }

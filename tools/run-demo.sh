@@ -4,6 +4,11 @@
 # The tool runs from its own demo program directory (build/demo/<tool>), whose connection settings
 # point at the simulator, so your real settings are never touched. VarodyneV16 reaches the simulator
 # over TCP; QuillmoteV30, which speaks serial only, through a pseudo-terminal linked as COM1.
+# The demo directory also gets sample files made by build/tools/demo-samples, so the main job can be
+# tried at once: a temperature run DemoRun.dat for VarodyneV16 (LOAD DATA FILE, then SEND), an
+# update INI file IniFile.ini with its S-record files P_DEMO.S19 and DEMO.S19 for QuillmoteV30
+# (READ FIRMWARE, then ARM QUILLMOTE). The tool starts in the demo directory, so its file dialogues
+# open there.
 set -euo pipefail
 tool="${1:-VarodyneV16}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,6 +23,7 @@ esac
 demo="$build/demo/$tool"
 mkdir -p "$demo"
 cp -f "$srcdir/$tool" "$srcdir/$tool.uir" "$demo/"
+"$build/tools/demo-samples" "$tool" "$demo"
 if [ "$tool" = QuillmoteV30 ]; then
   cp -f "$srcdir/quillmote-password" "$demo/"
   "$build/sim/sensor-sim" --pty "$demo" --com 1 &
@@ -34,4 +40,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting $tool offscreen (set DISPLAY to see its window)." >&2
   export QT_QPA_PLATFORM=offscreen
 fi
+cd "$demo"
 "$demo/$tool"

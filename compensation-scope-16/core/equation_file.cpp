@@ -1,6 +1,7 @@
 #include "compensation-scope-16/core/equation_file.h"
 
 #include "compensation-scope-16/core/text_reader.h"
+#include "platform/files/safewrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
 
 namespace v16 {
 
@@ -39,42 +39,15 @@ EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span
         }
     }
 
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (f == nullptr) {
-        r.error = "Can not write equation file\n" + path.string() + "\n" + SysError(errno);
-        return r;
-    }
-    bool ok = true;
-    int err = 0;
+    std::string text;
+    char number[64];
     for (double v : values) {
-        if (std::fprintf(f, "%*.17g\n", kEquationFieldWidth, v) < 0) {
-            ok = false;
-            err = errno;
-            break;
-        }
+        const int n = std::snprintf(number, sizeof number, "%*.17g\n", kEquationFieldWidth, v);
+        text.append(number, static_cast<std::size_t>(n));
     }
-    if (std::fflush(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok) {
-        std::error_code ec;
-        std::filesystem::rename(tmp, path, ec);
-        if (ec) {
-            ok = false;
-            err = ec.value();
-        }
-    }
-    if (!ok) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        r.error = "Can not write equation file\n" + path.string() + "\n" + SysError(err);
+    std::string why;
+    if (!plat::SafeWriteFile(path, text, why)) {
+        r.error = "Can not write equation file\n" + path.string() + "\n" + why;
         return r;
     }
     r.ok = true;

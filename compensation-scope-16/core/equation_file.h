@@ -26,8 +26,10 @@ struct EquationSaveResult {
     std::string error;  // why not, when !ok
 };
 
-// Writes `values`, one per line. The file is replaced as a whole: it is written beside the
-// target first and renamed over it, so a failed write leaves an earlier file as it was.
+// Writes `values`, one per line. The file is replaced as a whole through plat::SafeWriteFile:
+// written beside the target first and renamed over it, so a failed write leaves an earlier file
+// as it was; a symbolic link is written through to its file, and a target that is not a regular
+// file (folder, device, FIFO) is refused.
 // Refused (nothing written) for no values or a value that is not finite.
 EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span<const double> values);
 

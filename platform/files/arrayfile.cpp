@@ -118,45 +118,56 @@ bool isSeparator(int c) {
 
 }  // namespace
 
-int ArrayToFile(const std::string& path, const void* array, int dataType, int nElements, int nGroups,
-                int arrayOrder, int fileLayout, int columnSeparation, int fieldWidth, int fileType,
-                int fileAction) {
+int ArrayToBytes(std::string& out, const void* array, int dataType, int nElements, int nGroups,
+                 int arrayOrder, int fileLayout, int columnSeparation, int fieldWidth, int fileType) {
     const size_t size = elementSize(dataType);
     std::vector<int> order;
-    if (size == 0 || (array == nullptr && nElements > 0) || path.empty() ||
+    if (size == 0 || (array == nullptr && nElements > 0) ||
         !fileOrder(nElements, nGroups, arrayOrder, fileLayout, order))
         return kFileBadArgument;
     if (fileType != VAL_BINARY && fileType != VAL_ASCII) return kFileBadArgument;
-    if (fileAction != VAL_TRUNCATE && fileAction != VAL_APPEND) return kFileBadArgument;
     if (fileType == VAL_ASCII && columnSeparation != VAL_CONST_WIDTH &&
         columnSeparation != VAL_SEP_BY_COMMA && columnSeparation != VAL_SEP_BY_TAB)
         return kFileBadArgument;
 
-    std::string out;
+    out.clear();
     if (fileType == VAL_BINARY) {
         out.reserve(order.size() * size);
         for (const int index : order)
             out.append(static_cast<const char*>(array) + static_cast<size_t>(index) * size, size);
-    } else {
-        const int perLine = (fileLayout == VAL_GROUPS_AS_COLUMNS) ? nGroups : nElements / nGroups;
-        const size_t width = fieldWidth > 0 ? static_cast<size_t>(fieldWidth) : 0;
-        int column = 0;
-        for (const int index : order) {
-            const std::string text = formatElement(array, dataType, index);
-            if (columnSeparation == VAL_CONST_WIDTH) {
-                // The width is a minimum: a longer number is written whole, and columns stay apart.
-                if (column > 0 && text.size() >= width) out += ' ';
-                if (text.size() < width) out.append(width - text.size(), ' ');
-            } else if (column > 0) {
-                out += (columnSeparation == VAL_SEP_BY_COMMA) ? ',' : '\t';
-            }
-            out += text;
-            if (++column == perLine) {
-                out += "\r\n";
-                column = 0;
-            }
+        return kFileOk;
+    }
+    const int perLine = (fileLayout == VAL_GROUPS_AS_COLUMNS) ? nGroups : nElements / nGroups;
+    const size_t width = fieldWidth > 0 ? static_cast<size_t>(fieldWidth) : 0;
+    int column = 0;
+    for (const int index : order) {
+        const std::string text = formatElement(array, dataType, index);
+        if (columnSeparation == VAL_CONST_WIDTH) {
+            // The width is a minimum: a longer number is written whole, and columns stay apart.
+            if (column > 0 && text.size() >= width) out += ' ';
+            if (text.size() < width) out.append(width - text.size(), ' ');
+        } else if (column > 0) {
+            out += (columnSeparation == VAL_SEP_BY_COMMA) ? ',' : '\t';
+        }
+        out += text;
+        if (++column == perLine) {
+            out += "\r\n";
+            column = 0;
         }
     }
+    return kFileOk;
+}
+
+int ArrayToFile(const std::string& path, const void* array, int dataType, int nElements, int nGroups,
+                int arrayOrder, int fileLayout, int columnSeparation, int fieldWidth, int fileType,
+                int fileAction) {
+    if (path.empty()) return kFileBadArgument;
+    if (fileAction != VAL_TRUNCATE && fileAction != VAL_APPEND) return kFileBadArgument;
+    std::string out;
+    if (const int r = ArrayToBytes(out, array, dataType, nElements, nGroups, arrayOrder, fileLayout,
+                                   columnSeparation, fieldWidth, fileType);
+        r != kFileOk)
+        return r;
 
     FILE* f = std::fopen(path.c_str(), fileAction == VAL_APPEND ? "ab" : "wb");
     if (f == nullptr) return kFileOpenError;

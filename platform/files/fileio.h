@@ -84,6 +84,12 @@ int ArrayToFile(const std::string& path, const void* array, int dataType, int nE
                 int arrayOrder, int fileLayout, int columnSeparation, int fieldWidth, int fileType,
                 int fileAction);
 
+// The bytes ArrayToFile writes for these arguments, into `out` (replaced), for callers that store
+// them themselves, e.g. through SafeWriteFile (platform/files/safewrite.h). kFileOk, or
+// kFileBadArgument (then `out` is unspecified).
+int ArrayToBytes(std::string& out, const void* array, int dataType, int nElements, int nGroups,
+                 int arrayOrder, int fileLayout, int columnSeparation, int fieldWidth, int fileType);
+
 // Reads the first `nElements` numbers of a file written in the layout given, into `array`.
 // ASCII: numbers may be separated by any white space or commas, lines may end in "\n" or "\r\n";
 // reading stops after nElements numbers (text after them is never looked at) or at the first token

@@ -1,5 +1,7 @@
 #include "platform/toolslib/inifile.h"
 
+#include "platform/files/safewrite.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,9 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace plat {
 
@@ -202,10 +202,16 @@ bool validSectionName(std::string_view name) {
     return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+bool splitLineName(std::string_view name, std::string_view& base, unsigned long& number);
+
+// A name of the form "base LineN" is refused: the reader would take it as a piece of the long
+// value of "base", and the item would not read back.
 bool validItemName(std::string_view name) {
     name = trimBlanks(name);
+    std::string_view base;
+    unsigned long number = 0;
     return !name.empty() && name.find_first_of(std::string_view("\r\n\0=", 4)) == std::string_view::npos &&
-           name.front() != ';' && name.front() != '[';
+           name.front() != ';' && name.front() != '[' && !splitLineName(name, base, number);
 }
 
 // "base Line<digits>" (letter case ignored): the base and the number.
@@ -371,30 +377,60 @@ int parseFile(std::FILE* f, Parser& parser) {
 
 // ---- writing --------------------------------------------------------------------
 
-void appendItem(std::string& out, const IniItem& item) {
-    const char* q = item.quoted ? "\"" : "";
-    if (item.text.size() <= kIniMaxValueLineLength) {
-        out += item.name;
-        out += " = ";
-        out += q;
-        out += item.text;
-        out += q;
-        out += "\r\n";
+// True when `piece`, written without quotes after "name = ", reads back as exactly itself: the
+// reader drops blanks around a value and carriage returns at the end of its line, ends the line at
+// a line feed, skips an empty value and takes a value between double quotes as a quoted string.
+bool readsBackUnquoted(std::string_view piece) {
+    if (piece.empty() || isBlank(piece.front()) || isBlank(piece.back()) || piece.back() == '\r')
+        return false;
+    if (piece.find('\n') != std::string_view::npos) return false;
+    return !(piece.size() >= 2 && piece.front() == '"' && piece.back() == '"');
+}
+
+// The pieces a value text is written in: one up to kIniMaxValueLineLength bytes, else pieces of
+// that many bytes and the rest.
+template <typename F>
+void forEachPiece(std::string_view text, F&& f) {
+    if (text.size() <= kIniMaxValueLineLength) {
+        f(text);
         return;
     }
+    for (std::size_t pos = 0; pos < text.size(); pos += kIniMaxValueLineLength)
+        f(text.substr(pos, kIniMaxValueLineLength));
+}
+
+void appendItem(std::string& out, const IniItem& item) {
+    // An unquoted text (taken as it stood from a hand-edited file) is written unquoted only when
+    // every piece reads back unchanged. Otherwise, such as with a blank at a cut between two
+    // pieces, it is written as a quoted string, which gives the very same value back.
+    bool quoted = item.quoted;
+    std::string escaped;
+    std::string_view text = item.text;
+    if (!quoted) {
+        bool plain = true;
+        forEachPiece(text, [&plain](std::string_view piece) { plain = plain && readsBackUnquoted(piece); });
+        if (!plain) {
+            escaped = escape(item.text);
+            text = escaped;
+            quoted = true;
+        }
+    }
+    const char* q = quoted ? "\"" : "";
+    const bool split = text.size() > kIniMaxValueLineLength;
     unsigned piece = 1;
-    for (std::size_t pos = 0; pos < item.text.size(); pos += kIniMaxValueLineLength, ++piece) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%04u", piece);
+    forEachPiece(text, [&](std::string_view part) {
         out += item.name;
-        out += " Line";
-        out += number;
+        if (split) {
+            char number[16];
+            std::snprintf(number, sizeof number, " Line%04u", piece++);
+            out += number;
+        }
         out += " = ";
         out += q;
-        out.append(item.text, pos, kIniMaxValueLineLength);
+        out += part;
         out += q;
         out += "\r\n";
-    }
+    });
 }
 
 std::string formatText(const IniObject& obj) {
@@ -411,76 +447,26 @@ std::string formatText(const IniObject& obj) {
     return out;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 int writeFile(const IniObject& obj, std::string_view pathText) {
-    namespace fs = std::filesystem;
-    const std::string text = formatText(obj);
-
-    // Write through a symbolic link to the file it names, so the link stays.
-    fs::path target{std::string(pathText)};
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
+    SafeWriteOptions options;
+    options.tempPrefix = "ini$$";
+    options.tempSuffix = ".TMP";
+    const SafeWriteResult r =
+        SafeWriteFile(std::filesystem::path(std::string(pathText)), formatText(obj), options);
+    switch (r.error) {
+        case SafeWriteError::None:
+            return 0;
+        case SafeWriteError::CannotCreateTemp:
+            return IniErr_CannotCreateTempFile;
+        case SafeWriteError::NoFreeTempName:
+            return IniErr_NoFreeTempName;
+        case SafeWriteError::WriteFailed:
+            return IniErr_WriteFailed;
+        case SafeWriteError::CannotReplace:
+            return IniErr_CannotReplaceTarget;
+        default:  // not a regular file, write-protected, missing folder, link loop, ...
+            return IniErr_TargetNotWritable;
     }
-
-    // The target must be writable before anything is created beside it.
-    mode_t mode = 0;
-    bool keepMode = false;
-    int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-            mode = st.st_mode & 07777;
-            keepMode = true;
-        }
-        ::close(fd);
-        if (!keepMode) return IniErr_TargetNotWritable;  // not a regular file
-    } else if (errno == ENOENT) {
-        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) return IniErr_TargetNotWritable;
-        ::close(fd);
-        ::unlink(target.c_str());
-    } else {
-        return IniErr_TargetNotWritable;
-    }
-
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path temp;
-    fd = -1;
-    for (int n = 0; n <= 999 && fd < 0; ++n) {
-        temp = dir / ("ini$$" + std::to_string(n) + ".TMP");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return IniErr_CannotCreateTempFile;
-    }
-    if (fd < 0) return IniErr_NoFreeTempName;
-
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    if (ok && keepMode) ok = ::fchmod(fd, mode) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return IniErr_WriteFailed;
-    }
-    // rename replaces the target in one step: it is either the old or the new file.
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return IniErr_CannotReplaceTarget;
-    }
-    return 0;
 }
 
 template <typename F>

@@ -11,9 +11,15 @@
 //   - a value whose text (escaped, without quotes) is longer than 80 bytes is
 //     written as items "name Line0001", "name Line0002", ... of 80 bytes each,
 //     the last one with the rest; string pieces are quoted one by one;
-//   - the file is written to a temporary "ini$$N.TMP" (N the first free number
-//     0..999) in the target's directory and then renamed over the target, so a
-//     failed write leaves the target as it was.
+//   - an unquoted text read from a hand-edited file is written back unquoted
+//     when each of its pieces reads back as itself, and otherwise (a blank or
+//     CR at the end of a piece, a piece in double quotes, ...) as a quoted,
+//     escaped string, so that every value reads back unchanged;
+//   - the file is written through plat::SafeWriteFile (platform/files/safewrite.h)
+//     to a temporary "ini$$N.TMP" (N the first free number 0..999) in the
+//     target's directory and then renamed over the target, so a failed write
+//     leaves the target as it was; a symbolic link is written through (the
+//     link stays), a target that is not a regular file is refused.
 //
 // Reading accepts CR LF and LF line ends, skips leading blanks, ";" comments
 // and lines it cannot use (see Ini_ReadFromFile), joins "name LineN" runs and
@@ -39,9 +45,9 @@ enum IniError : int {
     IniErr_None = 0,
     IniErr_InvalidArgument = -1,  // null handle or buffer, bad size, name that can't be written
     IniErr_OutOfMemory = -2,
-    IniErr_CannotOpenFile = -3,        // file missing, not a regular file or not readable
-    IniErr_ReadFailed = -4,            // I/O error while reading; the object is left unchanged
-    IniErr_TargetNotWritable = -5,     // target can't be opened for update / created
+    IniErr_CannotOpenFile = -3,     // file missing, not a regular file or not readable
+    IniErr_ReadFailed = -4,         // I/O error while reading; the object is left unchanged
+    IniErr_TargetNotWritable = -5,  // target can't be opened for update / created, or is not a regular file
     IniErr_CannotCreateTempFile = -6,  // the target's directory refuses the temporary file
     IniErr_NoFreeTempName = -7,        // ini$$0.TMP .. ini$$999.TMP all exist
     IniErr_WriteFailed = -8,           // writing the temporary file failed (disk full, ...)
@@ -71,8 +77,9 @@ int Ini_WriteToFile(IniText ini, std::string_view path);
 // Put an item; an existing item (names compared as in reading) gets the new
 // value and keeps its place, a new one goes to the end of its section, a new
 // section to the end of the object. Names lose their surrounding blanks; an
-// empty name, a line break or NUL in a name, and an item name containing "="
-// or starting with ";" or "[" give IniErr_InvalidArgument.
+// empty name, a line break or NUL in a name, and an item name containing "=",
+// starting with ";" or "[", or of the form "base LineN" (which reads back as a
+// piece of the long value of "base") give IniErr_InvalidArgument.
 int Ini_PutString(IniText ini, std::string_view section, std::string_view item, std::string_view value);
 int Ini_PutInt(IniText ini, std::string_view section, std::string_view item, long value);
 

@@ -1,11 +1,12 @@
 #include "platform/toolslib/passwordfile.h"
 
+#include "platform/files/safewrite.h"
+
 #include <sodium.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -55,17 +56,11 @@ int PasswordFile_Write(const std::string& path, std::string_view password) {
     if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return PwFile_CryptoFailed;
-    const std::string tmp = path + ".new";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return PwFile_CannotWrite;
-    std::string line = std::string(hash) + "\n";
-    bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return PwFile_CannotWrite;
-    }
+    // Readable by its owner only, from the temporary file's creation on.
+    SafeWriteOptions options;
+    options.permissions = 0600;
+    const std::string line = std::string(hash) + "\n";
+    if (!SafeWriteFile(path, line, options)) return PwFile_CannotWrite;
     return PwFile_Ok;
 }
 

@@ -19,8 +19,9 @@ enum PasswordFileResult : int {
 
 inline constexpr std::size_t kPasswordMaxLength = 256;
 
-// Hashes `password` and replaces the file with the hash (through a temporary file in the same
-// directory, readable by the owner only). 0 or a negative result.
+// Hashes `password` and replaces the file with the hash, readable by the owner only, through
+// plat::SafeWriteFile (a temporary file beside it, then renamed; a symbolic link is written
+// through, a target that is not a regular file is refused). 0 or a negative result.
 int PasswordFile_Write(const std::string& path, std::string_view password);
 // PwFile_Match when `candidate` is the password whose hash the file holds, PwFile_Ok (0) when it is
 // not, negative when the file is missing or damaged. Letter case counts.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -12,11 +13,22 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
 using v16test::ScratchDir;
+
+std::vector<std::string> EntriesOf(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(EquationFile, RoundTripIsBitExact) {
     ScratchDir dir;
@@ -46,7 +58,7 @@ TEST(EquationFile, RoundTripIsBitExact) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(loaded.values[i]), std::bit_cast<std::uint64_t>(values[i]))
             << i << ": " << values[i];
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "equation.equ.tmp"));
+    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"equation.equ"});  // no scratch file left
 }
 
 TEST(EquationFile, OneNumberPerLineInFieldsOfAtLeastTen) {
@@ -206,7 +218,30 @@ TEST(EquationFile, FailedSavesAreReportedAndWriteNothing) {
     r = v16::SaveEquationFile(dir.path() / "d.equ", std::vector<double>{1.0});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "d.equ"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "d.equ.tmp"));
+    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"d.equ"});
+}
+
+// The save follows a symbolic link to its file (the link stays) and refuses a FIFO.
+TEST(EquationFile, SaveWritesThroughALinkAndRefusesAFifo) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "store");
+    std::filesystem::create_symlink("store/real.equ", dir.path() / "link.equ");  // dangling: created
+    auto r = v16::SaveEquationFile(dir.path() / "link.equ", std::vector<double>{1.5, 2.0});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.equ"));
+    EXPECT_EQ(ScratchDir::Read(dir.path() / "store" / "real.equ"), "       1.5\n         2\n");
+    r = v16::SaveEquationFile(dir.path() / "link.equ", std::vector<double>{3.0});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(ScratchDir::Read(dir.path() / "store" / "real.equ"), "         3\n");
+
+    ASSERT_EQ(::mkfifo((dir.path() / "f.equ").c_str(), 0666), 0);
+    r = v16::SaveEquationFile(dir.path() / "f.equ", std::vector<double>{1.0});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("Can not write equation file"), std::string::npos);
+    EXPECT_NE(r.error.find("not a regular file"), std::string::npos) << r.error;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path() / "f.equ"));
+    EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string>{"f.equ", "link.equ", "store"}));
+    EXPECT_EQ(EntriesOf(dir.path() / "store"), std::vector<std::string>{"real.equ"});
 }
 
 TEST(EquationFile, FitSaveLoadGivesSameCurves) {

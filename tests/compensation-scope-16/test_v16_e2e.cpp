@@ -1,9 +1,13 @@
 // VarodyneV16 end to end: data file, fit, tables, upload into the simulated sensor, equation files.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "tests/link/link_fixture.h"
+#include "tools/samples/demo_samples.h"
 
 using namespace linktest;
 using sim::Fault;
@@ -256,6 +260,31 @@ TEST_F(V16Test, AFileWithoutDateOrThatCannotBeOpenedSaysSo) {
     EXPECT_TRUE(plat::GetGraphPlots(v16::S.tabDatPanel[6], v16::PAGE_GRAPH).empty());
 }
 
+// The demo's sample run (tools/run-demo.sh VarodyneV16) against a simulator that reports its
+// default type: LOAD, fit and SEND work at once.
+TEST_F(V16Test, TheDemoRunLoadsFitsAndIsSent) {
+    StartWith(Wire::Tcp, sim::SensorSim().version());
+    ASSERT_EQ(Int(mainp(), v16::MAINP_SENSOR), demo::kSimSensorType);
+    std::string error;
+    ASSERT_TRUE(demo::WriteV16Samples(dir.path(), demo::kSimSensorType, error)) << error;
+    popups.files = {dir.file(demo::kTemperatureRunFile)};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_LOAD));
+    EXPECT_EQ(popups.count("message"), 0u);
+    EXPECT_EQ(v16::S.store.anzRow, demo::kRunRows);
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), demo::kRunSetPoint);
+    EXPECT_NE(Field(v16::CoefCtrl(1, 0)), 0.0);
+    sensor.fillMemory(0);
+    ASSERT_TRUE(Send());
+    EXPECT_EQ(UploadStatus(), "SUCCESS");
+    for (int c = 1; c <= 3; ++c) {
+        const int atSetPoint = sensor.word(static_cast<std::uint16_t>(Address(100, c, demo::kRunSetPoint)));
+        EXPECT_GE(atSetPoint, 1023) << c;
+        EXPECT_LE(atSetPoint, 1024) << c;
+        EXPECT_LT(sensor.word(static_cast<std::uint16_t>(Address(100, c, 0))), 1024) << c;
+        EXPECT_GT(sensor.word(static_cast<std::uint16_t>(Address(100, c, 99))), 1024) << c;
+    }
+}
+
 // ---- equation files ----
 
 TEST_F(V16Test, EquationFilesRoundTripBitExact) {
@@ -289,6 +318,36 @@ TEST_F(V16Test, EquationFilesRoundTripBitExact) {
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
     EXPECT_EQ(Field(v16::MAINP_COEF_FIRST), before[0]);
     EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+}
+
+// SAVE EQUATION writes where the user points: through a symbolic link into its file, and a FIFO
+// is refused with a message instead of being replaced.
+TEST_F(V16Test, EquationSaveGoesThroughALinkAndRefusesAFifo) {
+    StartWith(Wire::Tcp, kTypes[0].version);  // type 100: three channels, 15 numbers
+    TypeCoefficients();
+    std::filesystem::create_directory(dir.file("store"));
+    testsupport::WriteFile(dir.file("store/coef.equ"), "old\n");
+    std::filesystem::create_symlink("store/coef.equ", dir.file("coef.equ"));
+    popups.files = {dir.file("coef.equ")};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_SAVEEQU));
+    EXPECT_EQ(popups.count("message"), 0u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("coef.equ")));
+    const auto loaded = v16::LoadEquationFile(dir.file("store/coef.equ"), 15);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.numbersRead, 15u);
+    EXPECT_EQ(loaded.values[4], 920.0);  // channel 1's constant
+
+    const std::string fifo = dir.file("fifo.equ");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    popups.files = {fifo};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_SAVEEQU));
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+    EXPECT_NE(popups.popups.back().text.find("Can not write equation file\n" + fifo + "\n"),
+              std::string::npos)
+        << popups.popups.back().text;
+    EXPECT_NE(popups.popups.back().text.find("not a regular file"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // ---- graphs and help ----

@@ -1,5 +1,8 @@
 // EEPROM backup and restore against the simulated sensor over a pseudo-terminal.
+#include <filesystem>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "tests/loader/loader_fixture.h"
 
@@ -95,6 +98,36 @@ TEST_F(Eeprom, EveryWordOfEveryPageReachesTheBackupFile) {
     plat::GetCtrlVal(fwud(), quillmote::FWUDP_BACKUPFILE, shown);
     EXPECT_EQ(shown, path);
     EXPECT_FALSE(testsupport::FileExists(path + ".tmp"));
+}
+
+// The backup goes where the user points: through a symbolic link into the file it names (the link
+// stays a link), and never onto something that is not a regular file.
+TEST_F(Eeprom, ABackupThroughALinkUpdatesItsTargetAndKeepsTheLink) {
+    std::filesystem::create_directory(dir.file("store"));
+    testsupport::WriteFile(dir.file("store/EEPROM_Backup.dat"), "old backup\n");
+    std::filesystem::create_symlink("store/EEPROM_Backup.dat", dir.file("EEPROM_Backup.dat"));
+    const std::size_t mark = ReadBackup(dir.file("EEPROM_Backup.dat"));
+    EXPECT_EQ(StatusSince(mark),
+              "\nEEPROM data will be read from sensor.\n" + std::string(512, '.') + kBackupOk);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("EEPROM_Backup.dat")));
+    EXPECT_EQ(testsupport::ReadFile(dir.file("store/EEPROM_Backup.dat")), BackupText(Original));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("store")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(Eeprom, ABackupOntoAFifoIsRefusedAndReportedAsAFailure) {
+    const std::string fifo = dir.file("EEPROM_Backup.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const std::size_t mark = ReadBackup(fifo);
+    const std::string log = StatusSince(mark);
+    EXPECT_NE(log.find("\nATTENTION! \nCould not write File:\n" + fifo + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("not a regular file"), std::string::npos) << log;
+    EXPECT_NE(log.find(kBackupFailed), std::string::npos) << log;
+    EXPECT_EQ(log.find("Success!"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(Eeprom, BackupAndRestoreRoundTripThroughTheSensor) {

@@ -322,6 +322,154 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// ---- every value reads back as it was written ------------------------------------
+
+// What an object holds: every item's value and its reading as an integer, in write order.
+struct ItemValue {
+    std::string section, item, value;
+    int intFound = 0, intValue = 0;
+    friend bool operator==(const ItemValue&, const ItemValue&) = default;
+};
+
+std::vector<ItemValue> contents(IniText ini) {
+    std::vector<ItemValue> all;
+    for (int i = 1; i <= Ini_NumberOfSections(ini); ++i) {
+        std::string section, item;
+        EXPECT_EQ(Ini_NthSectionName(ini, i, section), 0);
+        for (int j = 1; j <= Ini_NumberOfItems(ini, section); ++j) {
+            EXPECT_EQ(Ini_NthItemName(ini, section, j, item), 0);
+            ItemValue v{section, item, {}, 0, 0};
+            EXPECT_EQ(Ini_GetStringCopy(ini, section, item, v.value), 1);
+            v.intFound = Ini_GetInt(ini, section, item, &v.intValue);
+            all.push_back(v);
+        }
+    }
+    return all;
+}
+
+std::string printable(const std::string& v) {
+    std::string out;
+    for (char c : v) {
+        if (c == ' ')
+            out += '_';
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += "^" + std::to_string(static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Values of many lengths around every cut (80, 160, 240) with blanks, quotes and backslashes at
+// and around the cuts, at the ends, and alone. One item per value, one file for all of them.
+std::vector<std::string> valuesAroundTheCuts() {
+    std::vector<std::string> values = {"", " ", "  ", "\"", "\"\"", "\\", "\\\\", "\t", "\r", "\n", "\r\n"};
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const char specials[] = {' ', '\t', '"', '\\', '\r', '\n', ';', '='};
+    for (std::size_t len = 1; len <= 250; ++len) {
+        std::string base(len, 'x');
+        for (std::size_t i = 0; i < len; ++i)
+            base[i] = letters[i % letters.size()];
+        values.push_back(base);
+        // One special character at the ends and at the positions next to every cut.
+        std::vector<std::size_t> at = {0, len - 1};
+        for (std::size_t cut : {79u, 80u, 159u, 160u, 239u, 240u})
+            for (std::size_t p : {cut - 1, cut, cut + 1})
+                if (p < len) at.push_back(p);
+        for (char special : specials) {
+            if (len % 3 != 0 && special != ' ' && special != '"') continue;  // keep the file small
+            for (std::size_t p : at) {
+                std::string v = base;
+                v[p] = special;
+                values.push_back(v);
+            }
+        }
+        // Runs of blanks over a cut and all-blank values.
+        if (len >= 85) {
+            std::string v = base;
+            std::fill(v.begin() + 75, v.begin() + 85, ' ');
+            values.push_back(v);
+        }
+        if (len % 40 == 0) values.push_back(std::string(len, ' '));
+    }
+    return values;
+}
+
+TEST_F(IniFileTest, EveryPutStringReadsBackUnchanged) {
+    const std::vector<std::string> values = valuesAroundTheCuts();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(Ini_PutString(ini.get(), "Values", "v" + std::to_string(i), values[i]), 0);
+    const std::string first = saved();
+    load(first);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(getString("Values", "v" + std::to_string(i)), values[i])
+            << i << ": " << printable(values[i]);
+    EXPECT_EQ(saved(), first);
+}
+
+// Unquoted values, as a hand-edited file holds them (no blanks at their ends: reading drops
+// those), survive a write and a read, also where a cut of a long value falls on a blank, a
+// quote or a carriage return.
+TEST_F(IniFileTest, EveryUnquotedValueReadsBackUnchanged) {
+    std::vector<std::string> values;
+    for (const std::string& v : valuesAroundTheCuts()) {
+        std::string_view t = v;
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+            t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
+            t.remove_suffix(1);
+        if (t.empty() || t.find('\n') != std::string_view::npos) continue;
+        if (t.size() >= 2 && t.front() == '"' && t.back() == '"') continue;  // that is a quoted value
+        values.emplace_back(t);
+    }
+    // The first seen: 81 characters with a blank at position 80 once read back as 80.
+    values.push_back(std::string(79, 'a') + " b");
+    values.push_back("\"" + std::string(78, 'q') + "\"tail");  // the first piece would look quoted
+    values.push_back(std::string(79, 'c') + "\rd");            // a piece ending in CR
+    values.push_back(std::string(85, '0') + "7");              // a long number stays a number
+    values.push_back("-" + std::string(200, '0') + "42");
+    std::string text = "[Values]\r\n";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += "v" + std::to_string(i) + " = " + values[i] + "\r\n";
+    load(text);
+    const std::vector<ItemValue> before = contents(ini.get());
+    ASSERT_EQ(before.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(before[i].value, values[i]) << i;
+    EXPECT_EQ(before[before.size() - 2].intValue, 7);
+    EXPECT_EQ(before.back().intValue, -42);
+
+    const std::string first = saved();
+    load(first);
+    const std::vector<ItemValue> after = contents(ini.get());
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(after[i], before[i]) << i << ": " << printable(values[i]);
+    EXPECT_EQ(saved(), first);
+    // Plain text and numbers stay unquoted; the risky ones became quoted strings.
+    EXPECT_NE(first.find("v" + std::to_string(values.size() - 2) + " Line0001 = " + std::string(80, '0')),
+              std::string::npos);
+    EXPECT_NE(first.find("Line0001 = \"" + std::string(79, 'a') + " \"\r\n"), std::string::npos);
+}
+
+// Whatever a file holds, what the object makes of it is written so that it reads back the same.
+TEST_F(IniFileTest, RandomFilesReadBackTheSameAfterAWrite) {
+    std::mt19937 gen(7031);
+    std::uniform_int_distribution<int> byte(0, 255), pick(0, 9);
+    const char special[] = "[]=\";\\\r\n \t";
+    for (int round = 0; round < 200; ++round) {
+        std::string text(static_cast<std::size_t>(pick(gen) * 300 + 1), ' ');
+        for (char& c : text)
+            c = pick(gen) < 6 ? special[pick(gen)] : static_cast<char>(byte(gen));
+        load("[S]\n" + text);
+        const std::vector<ItemValue> before = contents(ini.get());
+        const std::string first = saved();
+        load(first);
+        ASSERT_EQ(contents(ini.get()), before) << "round " << round;
+        ASSERT_EQ(saved(), first) << "round " << round;
+    }
+}
+
 // ---- missing items and integer values -------------------------------------------
 
 TEST_F(IniFileTest, MissingItemsLeaveDefaultsInPlace) {
@@ -523,9 +671,9 @@ TEST_F(IniFileTest, NamesThatCannotBeWrittenAreRefused) {
         const char* section;
         std::string item;
     };
-    for (const Case& c :
-         {Case{"", "x"}, Case{"  ", "x"}, Case{"S\nT", "x"}, Case{"S", ""}, Case{"S", "a=b"}, Case{"S", ";x"},
-          Case{"S", "[x"}, Case{"S", "a\rb"}, Case{"S", std::string("a\0b", 3)}})
+    for (const Case& c : {Case{"", "x"}, Case{"  ", "x"}, Case{"S\nT", "x"}, Case{"S", ""}, Case{"S", "a=b"},
+                          Case{"S", ";x"}, Case{"S", "[x"}, Case{"S", "a\rb"},
+                          Case{"S", std::string("a\0b", 3)}, Case{"S", "x Line0001"}, Case{"S", "x line7"}})
         EXPECT_EQ(Ini_PutInt(ini.get(), c.section, c.item, 1), IniErr_InvalidArgument)
             << c.section << "/" << c.item;
     EXPECT_EQ(Ini_NumberOfSections(ini.get()), 0);
@@ -568,10 +716,15 @@ TEST_F(IniFileTest, TargetThatCannotBeWrittenGivesNegativeResult) {
     Ini_PutInt(ini.get(), "S", "x", 1);
     fs::create_directory(dir / "sub.ini");
     writeBytes(dir / "plain", "file");
-    for (const fs::path& p : {dir / "no-dir" / "a.ini", dir / "sub.ini", dir / "plain" / "a.ini"})
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0666), 0);
+    fs::create_symlink("fifo.ini", dir / "link.ini");
+    for (const fs::path& p : {dir / "no-dir" / "a.ini", dir / "sub.ini", dir / "plain" / "a.ini",
+                              dir / "fifo.ini", dir / "link.ini"})
         EXPECT_EQ(Ini_WriteToFile(ini.get(), p.string()), IniErr_TargetNotWritable) << p;
     EXPECT_LT(Ini_WriteToFile(ini.get(), ""), 0);
-    EXPECT_EQ(dirEntries(dir), (std::vector<std::string>{"plain", "sub.ini"}));
+    EXPECT_EQ(dirEntries(dir), (std::vector<std::string>{"fifo.ini", "link.ini", "plain", "sub.ini"}));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_STRNE(Ini_ErrorText(IniErr_TargetNotWritable), Ini_ErrorText(IniErr_None));
 }
 

@@ -1,0 +1,288 @@
+// Safe replacement of a whole file (see safewrite.h).
+#include "platform/files/safewrite.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinks = 40;              // as the kernel's own limit for a path
+constexpr int kTempNames = 1000;           // N = 0 .. 999
+constexpr std::size_t kMaxTempBase = 200;  // keeps "<name>.<N>.tmp" within a file name's 255 bytes
+
+SafeWriteResult Failure(SafeWriteError error, int sysError, std::string reason, fs::path target = {}) {
+    SafeWriteResult r;
+    r.error = error;
+    r.sysError = sysError;
+    r.reason = std::move(reason);
+    r.target = std::move(target);
+    return r;
+}
+
+std::string SysText(int err) {
+    return std::strerror(err);
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+fs::path FolderOf(const fs::path& p) {
+    return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
+
+// The text a symbolic link holds.
+bool ReadLinkText(const fs::path& link, std::size_t sizeHint, std::string& text, int& err) {
+    std::vector<char> buf(sizeHint + 2 > 256 ? sizeHint + 2 : 256);
+    for (;;) {
+        const ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(n) < buf.size()) {
+            text.assign(buf.data(), static_cast<std::size_t>(n));
+            return true;
+        }
+        if (buf.size() > 65536) {
+            err = ENAMETOOLONG;
+            return false;
+        }
+        buf.resize(buf.size() * 2);  // the link grew since lstat
+    }
+}
+
+// A link that the kernel would not follow for us either: it lies in a sticky, world-writable
+// folder, and neither we nor the folder's owner own it.
+bool ProtectedLink(const fs::path& link, const struct stat& linkStat) {
+    struct stat dir {};
+    if (::stat(FolderOf(link).c_str(), &dir) != 0) return false;
+    const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+    return shared && linkStat.st_uid != ::geteuid() && linkStat.st_uid != dir.st_uid;
+}
+
+struct Resolved {
+    fs::path path;
+    bool exists = false;
+    struct stat st {};
+};
+
+// Follows the chain of symbolic links that starts at `path` to the file at its end, which may
+// not exist.
+SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
+    fs::path p = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            const int err = errno;
+            if (err == ENOENT) {
+                out.path = p;
+                out.exists = false;
+                return {};
+            }
+            return Failure(SafeWriteError::TargetNotWritable, err,
+                           "The file cannot be reached: " + SysText(err) + ".");
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            out.path = p;
+            out.exists = true;
+            out.st = st;
+            return {};
+        }
+        if (hops >= kMaxLinks)
+            return Failure(SafeWriteError::InvalidPath, ELOOP,
+                           "Too many symbolic links lead to the file (a loop?); nothing was written.");
+        if (ProtectedLink(p, st))
+            return Failure(SafeWriteError::LinkNotFollowed, EACCES,
+                           "The file is a symbolic link in a shared folder that belongs to someone else; "
+                           "it is not followed and nothing was written.");
+        std::string text;
+        int err = 0;
+        if (!ReadLinkText(p, static_cast<std::size_t>(st.st_size), text, err))
+            return Failure(SafeWriteError::TargetNotWritable, err,
+                           "The symbolic link cannot be read: " + SysText(err) + ".");
+        const fs::path next(text);
+        p = next.is_absolute() ? next : FolderOf(p) / next;
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& err) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) {
+            err = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string TempName(const fs::path& target, const SafeWriteOptions& options, int n) {
+    if (!options.tempPrefix.empty()) return options.tempPrefix + std::to_string(n) + options.tempSuffix;
+    std::string base = target.filename().string();
+    if (base.size() > kMaxTempBase) base.resize(kMaxTempBase);
+    return base + "." + std::to_string(n) + (options.tempSuffix.empty() ? ".tmp" : options.tempSuffix);
+}
+
+}  // namespace
+
+SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, const SafeWriteOptions& options) {
+    if (path.empty()) return Failure(SafeWriteError::InvalidPath, EINVAL, "No file name was given.");
+
+    Resolved target;
+    if (SafeWriteResult r = Resolve(path, target); !r) return r;
+    const fs::path& file = target.path;
+    const fs::path folder = FolderOf(file);
+    auto fail = [&file](SafeWriteError e, int err, std::string reason) {
+        return Failure(e, err, std::move(reason), file);
+    };
+
+    // What is there now must be a regular file we may write, or nothing in a folder we may write.
+    if (target.exists) {
+        if (!S_ISREG(target.st.st_mode))
+            return fail(SafeWriteError::NotRegularFile, EINVAL,
+                        std::string("It is ") + KindOf(target.st.st_mode) +
+                            ", not a regular file; it was left as it is and nothing was written.");
+        // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, the open must not hang.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            return fail(SafeWriteError::TargetNotWritable, err,
+                        "The file cannot be written (write-protected?): " + SysText(err) + ".");
+        }
+        struct stat now {};
+        const bool regular = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
+        ::close(fd);
+        if (!regular)
+            return fail(SafeWriteError::NotRegularFile, EINVAL,
+                        "It is not a regular file; it was left as it is and nothing was written.");
+        target.st = now;
+    } else {
+        struct stat dir {};
+        const int found = ::stat(folder.c_str(), &dir);
+        if (found != 0 || !S_ISDIR(dir.st_mode)) {
+            const int err = found != 0 ? errno : ENOTDIR;
+            return fail(SafeWriteError::TargetNotWritable, err,
+                        "The folder " + folder.string() + " does not exist.");
+        }
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            const int err = errno;
+            return fail(
+                SafeWriteError::TargetNotWritable, err,
+                "No file can be created in the folder " + folder.string() + ": " + SysText(err) + ".");
+        }
+    }
+
+    // The temporary file, beside the target.
+    const bool exactMode = options.permissions >= 0;
+    const mode_t createMode = exactMode       ? static_cast<mode_t>(options.permissions & 07777)
+                              : target.exists ? 0600
+                                              : 0666;
+    fs::path temp;
+    int fd = -1;
+    for (int n = 0; n < kTempNames && fd < 0; ++n) {
+        temp = folder / TempName(file, options, n);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST) {
+            const int err = errno;
+            return fail(SafeWriteError::CannotCreateTemp, err,
+                        "No temporary file can be created in the folder " + folder.string() + ": " +
+                            SysText(err) + ".");
+        }
+    }
+    if (fd < 0)
+        return fail(SafeWriteError::NoFreeTempName, EEXIST,
+                    "No free temporary file name in the folder " + folder.string() + ".");
+
+    int err = 0;
+    SafeWriteError error = SafeWriteError::None;
+    std::string reason;
+    if (target.exists) {
+        // The new file takes the old one's owner (when we may give it) and permission bits.
+        if ((target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid()) &&
+            ::fchown(fd, target.st.st_uid, target.st.st_gid) != 0) {
+            // Not ours to give away: the new file stays ours, as with any editor.
+        }
+        if (!exactMode && ::fchmod(fd, target.st.st_mode & 07777) != 0) {
+            err = errno;
+            error = SafeWriteError::WriteFailed;
+            reason = "The file's permissions cannot be kept: " + SysText(err) + ".";
+        }
+    }
+    if (exactMode && error == SafeWriteError::None && ::fchmod(fd, createMode) != 0) {
+        err = errno;
+        error = SafeWriteError::WriteFailed;
+        reason = "The file's permissions cannot be set: " + SysText(err) + ".";
+    }
+    if (error == SafeWriteError::None && (!WriteAll(fd, bytes, err) || ::fsync(fd) != 0)) {
+        if (err == 0) err = errno;
+        error = SafeWriteError::WriteFailed;
+        reason = "Writing failed (disk full?): " + SysText(err) + ".";
+    }
+    if (::close(fd) != 0 && error == SafeWriteError::None) {
+        err = errno;
+        error = SafeWriteError::WriteFailed;
+        reason = "Writing failed (disk full?): " + SysText(err) + ".";
+    }
+    if (error == SafeWriteError::None) {
+        // Whatever took the target's place meanwhile must still be a regular file (or nothing).
+        struct stat now {};
+        if (::lstat(file.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+            err = EINVAL;
+            error = SafeWriteError::NotRegularFile;
+            reason = std::string("It is ") + KindOf(now.st_mode) +
+                     ", not a regular file; it was left as it is and nothing was written.";
+        } else if (::rename(temp.c_str(), file.c_str()) != 0) {
+            err = errno;
+            error = SafeWriteError::CannotReplace;
+            reason = "The file cannot be replaced: " + SysText(err) + ".";
+        }
+    }
+    if (error != SafeWriteError::None) {
+        ::unlink(temp.c_str());
+        return fail(error, err, std::move(reason));
+    }
+
+    // The rename is only durable once the folder is on the disk too; a folder that cannot be
+    // flushed (some file systems refuse it) does not make the write a failure.
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+    SafeWriteResult ok;
+    ok.target = file;
+    return ok;
+}
+
+bool SafeWriteFile(const fs::path& path, std::string_view bytes, std::string& reason) {
+    SafeWriteResult r = SafeWriteFile(path, bytes, SafeWriteOptions{});
+    if (r) return true;
+    reason = std::move(r.reason);
+    return false;
+}
+
+}  // namespace plat
