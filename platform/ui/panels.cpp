@@ -1,24 +1,18 @@
-// Panels: loading from panel files, the registry of handles, showing, hiding, discarding, tab pages.
-#include <qcustomplot.h>
+// Panels: reading and checking panel files, building panels and their controls, the registry of
+// handles, showing, hiding, discarding, panel attributes and modal popups.
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDoubleSpinBox>
+#include <QDateTime>
 #include <QFile>
-#include <QFontDatabase>
+#include <QFileInfo>
 #include <QFrame>
-#include <QHeaderView>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QTableWidget>
+#include <set>
 
+#include "platform/ui/controls/control.h"
+#include "platform/ui/controls/tab.h"
+#include "platform/ui/panelfile.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/util/utility.h"
 
@@ -32,6 +26,7 @@ std::map<int, std::unique_ptr<Panel>>& Registry() {
 }
 int g_nextHandle = 1;
 CallbackTable g_callbacks;
+std::string g_lastError;
 
 // A panel's widget: the close box sends the close event to the program; hiding is the program's business.
 class PanelWidget : public QFrame {
@@ -61,105 +56,72 @@ class PanelWidget : public QFrame {
     }
 };
 
-// Maps mouse presses on a control (and its inner widgets) to the run-time's click events.
-class ClickFilter : public QObject {
-  public:
-    ClickFilter(QObject* parent, int panel, int control)
-        : QObject(parent), panel_(panel), control_(control) {}
+std::string NameOf(const QJsonValue& v, const std::string& fallback) {
+    const QJsonValue name = v.toObject().value("name");
+    return name.isString() && !name.toString().isEmpty() ? name.toString().toStdString() : fallback;
+}
 
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        const auto t = e->type();
-        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
-        auto* me = static_cast<QMouseEvent*>(e);
-        Control* c = FindControl(panel_, control_);
-        if (!c) return false;
-        const bool dbl = t == QEvent::MouseButtonDblClick;
-        if (me->button() == Qt::RightButton) {
-            DeliverControlEvent(c, dbl ? EVENT_RIGHT_DOUBLE_CLICK : EVENT_RIGHT_CLICK);
-            return true;  // no context menu
-        }
-        if (me->button() == Qt::LeftButton)
-            DeliverControlEvent(c, dbl ? EVENT_LEFT_DOUBLE_CLICK : EVENT_LEFT_CLICK);
-        return false;
-    }
-
-  private:
-    int panel_, control_;
+struct PanelKeys {
+    int resource = 0;
+    std::string name, title, callback;
+    int width = 400, height = 300;
+    int bgColor = -1;
+    QJsonArray controls;
 };
 
+bool ReadPanelKeys(DefReader& r, PanelKeys& k, bool page) {
+    if (!page) {
+        if (!r.Require("resource")) return false;
+        r.Int("resource", k.resource, 1, kMaxId);
+    }
+    r.String("name", k.name, 200);
+    r.String("title", k.title, 1000);
+    r.String("callback", k.callback, 200);
+    r.Int("width", k.width, 1, kMaxExtent);
+    r.Int("height", k.height, 1, kMaxExtent);
+    r.Color("bgColor", k.bgColor, false);
+    r.Array("controls", k.controls, kMaxControls);
+    return r.ok();
+}
+
+// Reads the common and the kind's keys of a control definition into a new control; null on a fault.
+std::unique_ptr<Control> ReadControl(DefReader& c, int depth) {
+    if (!c.isObject()) return nullptr;
+    std::string kind;
+    if (!c.Require("kind") || !c.String("kind", kind, 100)) return nullptr;
+    std::unique_ptr<Control> ctrl = MakeControl(kind);
+    if (!ctrl) {
+        c.Fail("unknown kind \"" + kind + "\"");
+        return nullptr;
+    }
+    if (auto* tab = dynamic_cast<TabControl*>(ctrl.get())) tab->depth = depth;
+    if (!ctrl->ReadCommon(c) || !ctrl->Read(c) || !c.Finish()) return nullptr;
+    return ctrl;
+}
+
+std::string ControlPlace(const QJsonValue& v, int index) {
+    const QJsonValue id = v.toObject().value("id");
+    std::string s = "control " + NameOf(v, "#" + std::to_string(index + 1));
+    if (id.isDouble()) s += " (id " + NumberText(id.toDouble()) + ")";
+    return s;
+}
+
 }  // namespace
 
-void InstallClickFilter(QWidget* w, int panel, int control) {
-    auto* f = new ClickFilter(w, panel, control);
-    w->installEventFilter(f);
-    w->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (QWidget* child : w->findChildren<QWidget*>()) {
-        child->installEventFilter(f);
-        child->setContextMenuPolicy(Qt::PreventContextMenu);
-    }
-}
-
-namespace {
-
-std::string Str(const QJsonObject& o, const char* key, const std::string& def = {}) {
-    auto v = o.value(key);
-    return v.isString() ? v.toString().toStdString() : def;
-}
-int Int(const QJsonObject& o, const char* key, int def) {
-    return o.value(key).isDouble() ? o.value(key).toInt() : def;
-}
-double Dbl(const QJsonObject& o, const char* key, double def) {
-    return o.value(key).isDouble() ? o.value(key).toDouble() : def;
-}
-
-void SetupAxis(QCPAxis* axis, const QJsonObject& def, Control* c, int which) {
-    axis->setLabel(QString::fromStdString(Str(def, "label")));
-    c->axisMin[which] = Dbl(def, "min", 0);
-    c->axisMax[which] = Dbl(def, "max", 100);
-    c->axisMode[which] = def.value("auto").toBool(false) ? VAL_AUTOSCALE : VAL_MANUAL;
-    axis->setRange(c->axisMin[which], c->axisMax[which]);
-}
-
-bool BuildControl(Panel* p, const QJsonObject& def, std::string& error);
-
-}  // namespace
-
-const char* KindName(Kind k) {
-    switch (k) {
-        case Kind::Numeric:
-            return "numeric";
-        case Kind::String:
-            return "string";
-        case Kind::TextMsg:
-            return "textmsg";
-        case Kind::TextBox:
-            return "textbox";
-        case Kind::Ring:
-            return "ring";
-        case Kind::Button:
-            return "button";
-        case Kind::Tab:
-            return "tab";
-        case Kind::Graph:
-            return "graph";
-        case Kind::Decoration:
-            return "decoration";
-        case Kind::Table:
-            return "table";
-    }
-    return "?";
-}
-
-bool KindFromName(const std::string& name, Kind& out) {
-    for (Kind k : {Kind::Numeric, Kind::String, Kind::TextMsg, Kind::TextBox, Kind::Ring, Kind::Button,
-                   Kind::Tab, Kind::Graph, Kind::Decoration, Kind::Table}) {
-        if (name == KindName(k)) {
-            out = k;
-            return true;
+bool CheckPanel(DefReader& def, int depth) {
+    PanelKeys k;
+    if (!ReadPanelKeys(def, k, depth > 0) || !def.Finish()) return false;
+    std::set<int> ids;
+    for (int i = 0; i < k.controls.size(); ++i) {
+        DefReader c = def.Sub(k.controls.at(i), ControlPlace(k.controls.at(i), i));
+        std::unique_ptr<Control> ctrl = ReadControl(c, depth);
+        if (!ctrl) return false;
+        if (!ids.insert(ctrl->id).second) {
+            c.Fail("id " + std::to_string(ctrl->id) + " is used twice in the panel");
+            return false;
         }
     }
-    return false;
+    return def.ok();
 }
 
 Panel* FindPanel(int handle) {
@@ -182,352 +144,33 @@ int NewPanelHandle(std::unique_ptr<Panel> p) {
     return h;
 }
 
-bool LoadPanelFile(const std::string& path, QJsonObject& root, std::string& error) {
-    static std::map<std::string, QJsonObject> cache;
-    if (auto it = cache.find(path); it != cache.end()) {
-        root = it->second;
-        return true;
-    }
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = "cannot open panel file " + path;
-        return false;
-    }
-    QJsonParseError pe;
-    auto doc = QJsonDocument::fromJson(f.readAll(), &pe);
-    if (doc.isNull() || !doc.isObject()) {
-        error = "panel file " + path + ": " + pe.errorString().toStdString();
-        return false;
-    }
-    root = doc.object();
-    cache[path] = root;
-    return true;
-}
-
 namespace {
-
-bool BindControlCallback(Control* c, std::string& error) {
-    if (c->callbackName.empty()) return true;
-    auto it = g_callbacks.controls.find(c->callbackName);
-    if (it == g_callbacks.controls.end()) {
-        error = "unknown callback " + c->callbackName;
-        return false;
-    }
-    c->callback = it->second;
-    return true;
+void ApplyBackColor(Panel* p) {
+    if (p->backColor < 0) return;
+    p->widget->setAutoFillBackground(true);
+    QPalette pal = p->widget->palette();
+    pal.setColor(QPalette::Window, ToQColor(p->backColor));
+    p->widget->setPalette(pal);
 }
-
-bool BuildControl(Panel* p, const QJsonObject& def, std::string& error) {
-    auto c = std::make_unique<Control>();
-    c->panel = p;
-    c->id = Int(def, "id", -1);
-    c->constName = Str(def, "name");
-    if (c->id <= 0 || p->controls.count(c->id)) {
-        error = "bad or duplicate control id in panel " + p->constName;
-        return false;
-    }
-    if (!KindFromName(Str(def, "kind"), c->kind)) {
-        error = "unknown control kind " + Str(def, "kind");
-        return false;
-    }
-    c->callbackName = Str(def, "callback");
-    if (!BindControlCallback(c.get(), error)) return false;
-    c->geometry = QRect(Int(def, "x", 0), Int(def, "y", 0), Int(def, "w", 80), Int(def, "h", 22));
-    c->label = Str(def, "label");
-    c->indicator = def.value("indicator").toBool(false);
-    QWidget* parentW = p->widget;
-    const int ph = p->handle, cid = c->id;
-    Control* raw = c.get();
-
-    switch (c->kind) {
-        case Kind::Numeric: {
-            const std::string t = Str(def, "type", "double");
-            c->numType = t == "int"      ? NumType::Int
-                         : t == "ushort" ? NumType::UShort
-                         : t == "short"  ? NumType::Short
-                                         : NumType::Double;
-            double lo = c->numType == NumType::UShort  ? 0
-                        : c->numType == NumType::Short ? -32768
-                                                       : -2147483647.0;
-            double hi = c->numType == NumType::UShort  ? 65535
-                        : c->numType == NumType::Short ? 32767
-                                                       : 2147483647.0;
-            if (c->numType == NumType::Double) {
-                lo = -1e12;
-                hi = 1e12;
-            }
-            c->minValue = Dbl(def, "min", lo);
-            c->maxValue = Dbl(def, "max", hi);
-            c->precision = Int(def, "precision", c->numType == NumType::Double ? 6 : 0);
-            c->fixedFormat = def.value("fixed").toBool(false);
-            if (c->numType == NumType::Double) {
-                // A real field keeps the exact double it was given (fit coefficients need every bit);
-                // the text only shows it.
-                auto* e = new QLineEdit(parentW);
-                e->setAlignment(Qt::AlignRight);
-                e->setReadOnly(c->indicator);
-                c->widget = e;
-                SetNumeric(raw, Dbl(def, "value", 0));
-                QObject::connect(e, &QLineEdit::editingFinished, e, [ph, cid]() {
-                    Control* cc = FindControl(ph, cid);
-                    if (!cc || cc->indicator) return;
-                    auto* le = static_cast<QLineEdit*>(cc->widget.data());
-                    if (!le->isModified()) return;
-                    le->setModified(false);
-                    bool ok = false;
-                    const double v = le->text().trimmed().toDouble(&ok);
-                    SetNumeric(cc, ok ? v : cc->exact);  // text that is no number gives back the old value
-                    if (ok) DeliverControlEvent(cc, EVENT_COMMIT);
-                });
-                break;
-            }
-            auto* box = new QSpinBox(parentW);
-            box->setRange(static_cast<int>(c->minValue), static_cast<int>(c->maxValue));
-            box->setKeyboardTracking(false);
-            box->setAlignment(Qt::AlignRight);
-            if (c->indicator) box->setReadOnly(true);
-            if (c->indicator || !def.value("buttons").toBool(true))
-                box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            c->widget = box;
-            SetNumeric(raw, Dbl(def, "value", 0));
-            QObject::connect(box, &QAbstractSpinBox::editingFinished, box, [ph, cid]() {
-                if (Control* cc = FindControl(ph, cid); cc && !cc->indicator)
-                    DeliverControlEvent(cc, EVENT_COMMIT);
-            });
-            break;
-        }
-        case Kind::String: {
-            auto* e = new QLineEdit(parentW);
-            c->maxLength = Int(def, "maxLength", 255);
-            e->setMaxLength(c->maxLength);
-            // "readonly": the user cannot type, but Enter still commits (a display with an action)
-            e->setReadOnly(c->indicator || def.value("readonly").toBool(false));
-            c->widget = e;
-            e->setText(QString::fromStdString(Str(def, "value")));
-            QObject::connect(e, &QLineEdit::returnPressed, e, [ph, cid]() {
-                if (Control* cc = FindControl(ph, cid)) DeliverControlEvent(cc, EVENT_COMMIT);
-            });
-            break;
-        }
-        case Kind::TextMsg: {
-            auto* l = new QLabel(parentW);
-            l->setText(QString::fromStdString(Str(def, "value")));
-            if (def.value("framed").toBool(false)) {
-                l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                l->setAutoFillBackground(true);
-                l->setStyleSheet("QLabel { background: white; padding-left: 3px; }");
-            }
-            if (def.value("bold").toBool(false)) {
-                QFont f = l->font();
-                f.setBold(true);
-                l->setFont(f);
-            }
-            l->setTextFormat(Qt::PlainText);
-            c->widget = l;
-            break;
-        }
-        case Kind::TextBox: {
-            auto* t = new QPlainTextEdit(parentW);
-            t->setReadOnly(c->indicator);
-            if (def.value("mono").toBool(false)) {
-                QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-                f.setPointSize(9);
-                t->setFont(f);
-            }
-            t->setPlainText(QString::fromStdString(Str(def, "value")));
-            c->widget = t;
-            break;
-        }
-        case Kind::Ring: {
-            auto* r = new QComboBox(parentW);
-            for (const auto& it : def.value("items").toArray()) {
-                auto a = it.toArray();
-                RingItem item{a.at(0).toString().toStdString(), a.at(1).toInt()};
-                c->items.push_back(item);
-                r->addItem(QString::fromStdString(item.label), item.value);
-            }
-            c->widget = r;
-            if (def.value("value").isDouble()) SetNumeric(raw, def.value("value").toDouble());
-            QObject::connect(r, &QComboBox::activated, r, [ph, cid](int) {
-                if (Control* cc = FindControl(ph, cid)) DeliverControlEvent(cc, EVENT_COMMIT);
-            });
-            break;
-        }
-        case Kind::Button: {
-            auto* b = new QPushButton(QString::fromStdString(c->label), parentW);
-            b->setFocusPolicy(Qt::TabFocus);
-            c->widget = b;
-            c->label.clear();  // the label is the button's text, not a separate caption
-            raw->label = b->text().toStdString();
-            QObject::connect(b, &QPushButton::clicked, b, [ph, cid]() {
-                if (Control* cc = FindControl(ph, cid)) DeliverControlEvent(cc, EVENT_COMMIT);
-            });
-            break;
-        }
-        case Kind::Decoration: {
-            auto* f = new QFrame(parentW);
-            f->setFrameStyle(QFrame::Box | QFrame::Sunken);
-            f->setStyleSheet("QFrame { border: 1px solid #9aa3ad; border-radius: 3px; }");
-            c->widget = f;
-            f->lower();
-            break;
-        }
-        case Kind::Tab: {
-            auto* tw = new QTabWidget(parentW);
-            tw->setStyleSheet("QTabBar::tab { padding: 3px 7px; }");
-            tw->setUsesScrollButtons(true);
-            c->widget = tw;
-            QJsonArray pages = def.value("pages").toArray();
-            for (int i = 0; i < pages.size(); ++i) {
-                QJsonObject pageDef = pages.at(i).toObject();
-                pageDef.insert("resource", 0);
-                int h = BuildPanel(pageDef, ph, nullptr, error);
-                if (h < 0) return false;
-                Panel* page = FindPanel(h);
-                page->isTabPage = true;
-                page->tabOwner = ph;
-                page->tabControl = cid;
-                page->shown = true;
-                c->pages.push_back(h);
-                tw->addTab(page->widget, QString::fromStdString(page->title));
-            }
-            QObject::connect(tw, &QTabWidget::currentChanged, tw, [ph, cid](int) {
-                if (Control* cc = FindControl(ph, cid)) DeliverControlEvent(cc, EVENT_ACTIVE_TAB_CHANGE);
-            });
-            break;
-        }
-        case Kind::Table: {
-            // "columns": [{"label", "type" (int, ushort, short, double, text), "width", "editable"}],
-            // "rows": n, "rowLabels": [...], "rowEditable": [...]
-            auto* t = new QTableWidget(parentW);
-            const QJsonArray cols = def.value("columns").toArray();
-            const int rows = std::max(0, Int(def, "rows", 1));
-            for (const auto& cv : cols) {
-                const QJsonObject co = cv.toObject();
-                TableColumn col;
-                col.label = Str(co, "label");
-                const std::string ty = Str(co, "type", "int");
-                col.text = ty == "text";
-                col.type = ty == "double"   ? NumType::Double
-                           : ty == "ushort" ? NumType::UShort
-                           : ty == "short"  ? NumType::Short
-                                            : NumType::Int;
-                col.editable = co.value("editable").toBool(true);
-                col.width = Int(co, "width", 60);
-                c->columns.push_back(col);
-            }
-            const QJsonArray rowEd = def.value("rowEditable").toArray();
-            for (int r = 0; r < rows; ++r)
-                c->rowEditable.push_back(r < rowEd.size() ? rowEd.at(r).toBool(true) : true);
-            t->setColumnCount(static_cast<int>(c->columns.size()));
-            t->setRowCount(rows);
-            QStringList headers;
-            for (const auto& col : c->columns)
-                headers << QString::fromStdString(col.label);
-            t->setHorizontalHeaderLabels(headers);
-            QStringList rowLabels;
-            for (const auto& rl : def.value("rowLabels").toArray())
-                rowLabels << rl.toString();
-            if (!rowLabels.isEmpty()) t->setVerticalHeaderLabels(rowLabels);
-            for (int col = 0; col < t->columnCount(); ++col)
-                t->setColumnWidth(col, c->columns[static_cast<std::size_t>(col)].width);
-            // "fill": the columns and rows share the table's size instead of keeping their widths
-            const bool fill = def.value("fill").toBool(false);
-            t->horizontalHeader()->setSectionResizeMode(fill ? QHeaderView::Stretch : QHeaderView::Fixed);
-            t->verticalHeader()->setSectionResizeMode(fill ? QHeaderView::Stretch : QHeaderView::Fixed);
-            if (fill) {
-                t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            }
-            t->verticalHeader()->setDefaultSectionSize(24);
-            t->setSelectionMode(QAbstractItemView::SingleSelection);
-            {
-                const QSignalBlocker block(t);
-                for (int r = 0; r < rows; ++r)
-                    for (int col = 0; col < t->columnCount(); ++col) {
-                        const TableColumn& tc = c->columns[static_cast<std::size_t>(col)];
-                        auto* item = new QTableWidgetItem();
-                        if (tc.text)
-                            item->setData(Qt::EditRole, QString());
-                        else if (tc.type == NumType::Double)
-                            item->setData(Qt::EditRole, 0.0);
-                        else
-                            item->setData(Qt::EditRole, 0);
-                        item->setTextAlignment(Qt::AlignCenter);
-                        Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-                        if (tc.editable && c->rowEditable[static_cast<std::size_t>(r)] && !c->indicator)
-                            fl |= Qt::ItemIsEditable;
-                        item->setFlags(fl);
-                        t->setItem(r, col, item);
-                    }
-            }
-            c->widget = t;
-            // An edit by the user: value changed, then commit, as the run-time reports a table edit.
-            QObject::connect(t, &QTableWidget::itemChanged, t, [ph, cid](QTableWidgetItem*) {
-                if (Control* cc = FindControl(ph, cid)) {
-                    DeliverControlEvent(cc, EVENT_VAL_CHANGED);
-                    if ((cc = FindControl(ph, cid))) DeliverControlEvent(cc, EVENT_COMMIT);
-                }
-            });
-            break;
-        }
-        case Kind::Graph: {
-            auto* g = new QCustomPlot(parentW);
-            c->widget = g;
-            SetupAxis(g->xAxis, def.value("xAxis").toObject(), raw, VAL_XAXIS);
-            SetupAxis(g->yAxis, def.value("yAxis").toObject(), raw, VAL_LEFT_YAXIS);
-            g->axisRect()->setBackground(QBrush(QColor(0xFA, 0xFB, 0xFC)));
-            g->xAxis->grid()->setPen(QPen(QColor(0xD8, 0xDC, 0xE0), 0, Qt::DotLine));
-            g->yAxis->grid()->setPen(QPen(QColor(0xD8, 0xDC, 0xE0), 0, Qt::DotLine));
-            QFont f = g->font();
-            f.setPointSize(8);
-            g->xAxis->setTickLabelFont(f);
-            g->yAxis->setTickLabelFont(f);
-            g->xAxis->setLabelFont(f);
-            g->yAxis->setLabelFont(f);
-            break;
-        }
-    }
-
-    c->widget->setGeometry(c->geometry);
-    c->widget->setObjectName(QString::fromStdString(c->constName));
-    if (!c->label.empty() && c->kind != Kind::Tab && c->kind != Kind::Button) {
-        auto* l = new QLabel(QString::fromStdString(c->label), parentW);
-        QFont f = l->font();
-        f.setPointSize(8);
-        l->setFont(f);
-        const int textWidth = l->fontMetrics().horizontalAdvance(l->text()) + 10;
-        const int lw = std::max(textWidth, c->geometry.width());
-        if (c->kind == Kind::Decoration) {
-            l->setGeometry(c->geometry.x() + 8, c->geometry.y() - 8, textWidth, 16);
-            l->setStyleSheet("QLabel { background: palette(window); padding: 0 3px; color: #3a4a5a; }");
-            l->raise();
-        } else {
-            l->setGeometry(c->geometry.x(), c->geometry.y() - 17, lw, 16);
-        }
-        c->labelWidget = l;
-    }
-    InstallClickFilter(c->widget, ph, cid);
-    if (def.value("visible").isBool()) c->visible = def.value("visible").toBool();
-    if (def.value("dimmed").isBool()) c->dimmed = def.value("dimmed").toBool();
-    ApplyVisibility(raw);
-    p->controls[c->id] = std::move(c);
-    return true;
-}
-
 }  // namespace
 
-int BuildPanel(const QJsonObject& def, int parentHandle, QWidget* parentWidget, std::string& error) {
+int BuildPanel(DefReader& def, int parentHandle, QWidget* parentWidget, std::string& error, int depth) {
+    PanelKeys k;
+    if (!ReadPanelKeys(def, k, depth > 0)) {
+        error = def.error();
+        return UIE_RESOURCE;
+    }
     auto p = std::make_unique<Panel>();
-    p->resourceId = Int(def, "resource", 0);
-    p->constName = Str(def, "name");
-    p->title = Str(def, "title");
-    p->callbackName = Str(def, "callback");
+    p->resourceId = k.resource;
+    p->constName = k.name;
+    p->title = k.title;
+    p->callbackName = k.callback;
     p->parent = parentHandle;
+    p->backColor = k.bgColor;
     if (!p->callbackName.empty()) {
         auto it = g_callbacks.panels.find(p->callbackName);
         if (it == g_callbacks.panels.end()) {
-            error = "unknown panel callback " + p->callbackName;
+            error = def.where() + ": unknown panel callback " + p->callbackName;
             return UIE_CALLBACK;
         }
         p->callback = it->second;
@@ -535,24 +178,115 @@ int BuildPanel(const QJsonObject& def, int parentHandle, QWidget* parentWidget, 
     auto* w = new PanelWidget(parentWidget);
     w->setObjectName(QString::fromStdString(p->constName));
     w->setWindowTitle(QString::fromStdString(p->title));
-    w->resize(Int(def, "width", 400), Int(def, "height", 300));
+    w->resize(k.width, k.height);
     if (!parentWidget) w->setFixedSize(w->size());
     w->hide();
     p->widget = w;
     Panel* raw = p.get();
+    ApplyBackColor(raw);
     const int h = NewPanelHandle(std::move(p));
     w->handle = h;
-    for (const auto& cv : def.value("controls").toArray()) {
-        if (!BuildControl(raw, cv.toObject(), error)) {
+    for (int i = 0; i < k.controls.size(); ++i) {
+        DefReader c = def.Sub(k.controls.at(i), ControlPlace(k.controls.at(i), i));
+        std::unique_ptr<Control> ctrl = ReadControl(c, depth);
+        if (!ctrl) {
+            error = c.error();
             DiscardPanel(h);
             return UIE_RESOURCE;
+        }
+        ctrl->panel = raw;
+        if (!ctrl->callbackName.empty()) {
+            auto it = g_callbacks.controls.find(ctrl->callbackName);
+            if (it == g_callbacks.controls.end()) {
+                error = c.where() + ": unknown callback " + ctrl->callbackName;
+                DiscardPanel(h);
+                return UIE_CALLBACK;
+            }
+            ctrl->callback = it->second;
+        }
+        Control* cr = ctrl.get();
+        raw->controls[cr->id] = std::move(ctrl);
+        cr->Create(w);
+        cr->Finish(w);
+        if (auto* tab = dynamic_cast<TabControl*>(cr); tab && !tab->CreatePages(error)) {
+            DiscardPanel(h);
+            return UIE_CALLBACK;
         }
     }
     // Frames and group boxes stay behind the controls they surround.
     for (auto& [id, c] : raw->controls)
-        if (c->kind == Kind::Decoration) c->widget->lower();
+        if (c->Place() == Control::LabelPlace::Inset) c->widget->lower();
     return h;
 }
+
+namespace {
+
+// A panel file as read from disk, checked once per version of the file.
+struct CachedFile {
+    QDateTime modified;
+    qint64 size = -1;
+    QJsonObject root;
+    std::string error;
+};
+
+bool ReadPanelFile(const std::string& path, QJsonObject& root, std::string& error) {
+    static std::map<std::string, CachedFile> cache;
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.isFile()) {
+        error = "cannot open panel file " + path;
+        return false;
+    }
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.modified == info.lastModified() && it->second.size == info.size()) {
+        root = it->second.root;
+        error = it->second.error;
+        return error.empty();
+    }
+    CachedFile entry;
+    entry.modified = info.lastModified();
+    entry.size = info.size();
+    QFile f(QString::fromStdString(path));
+    if (info.size() > kMaxPanelFileBytes) {
+        entry.error =
+            "panel file " + path + " is larger than " + std::to_string(kMaxPanelFileBytes) + " bytes";
+    } else if (!f.open(QIODevice::ReadOnly)) {
+        error = "cannot open panel file " + path;
+        return false;
+    } else {
+        QJsonParseError pe;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.read(kMaxPanelFileBytes), &pe);
+        if (doc.isNull() || !doc.isObject()) {
+            entry.error =
+                "panel file " + path + ": " +
+                (doc.isNull() ? pe.errorString().toStdString() + " at offset " + std::to_string(pe.offset)
+                              : std::string("not an object"));
+        } else {
+            // Every panel of the file is checked before any is built.
+            auto status = std::make_shared<ReadStatus>();
+            DefReader top(doc.object(), "panel file " + path, status);
+            QJsonArray panels;
+            if (top.Require("panels") && top.Array("panels", panels, kMaxControls) && top.Finish()) {
+                std::set<int> resources;
+                for (int i = 0; i < panels.size() && status->ok(); ++i) {
+                    DefReader p =
+                        top.Sub(panels.at(i), "panel " + NameOf(panels.at(i), "#" + std::to_string(i + 1)));
+                    if (!p.isObject() || !CheckPanel(p, 0)) break;
+                    const int res = panels.at(i).toObject().value("resource").toInt();
+                    if (!resources.insert(res).second)
+                        p.Fail("resource " + std::to_string(res) + " is used twice");
+                }
+            }
+            entry.error = status->error;
+            entry.root = doc.object();
+        }
+    }
+    root = entry.root;
+    error = entry.error;
+    cache[path] = entry;
+    return error.empty();
+}
+
+}  // namespace
 
 namespace {
 std::vector<int>& PopupStack() {
@@ -581,30 +315,13 @@ int TopLevelOf(int panel) {
     return 0;
 }
 
-namespace {
-// While a modal popup is installed, a user reaches nothing outside it.
-bool BlockedByPopup(int panel) {
-    const int top = TopPopup();
-    return top != 0 && TopLevelOf(panel) != top;
-}
-}  // namespace
-
-bool UserCanReach(const Control* c) {
-    if (!c || c->dimmed || !c->visible) return false;
-    if (BlockedByPopup(c->panel->handle)) return false;
-    return PanelVisible(c->panel->handle);
+QColor ToQColor(int rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-bool DeliverControlEvent(Control* c, int event) {
-    if (!UserCanReach(c)) return false;
-    if (c->callback) c->callback(c->panel->handle, c->id, event, nullptr, 0, 0);
-    return true;
-}
-
-bool DeliverPanelEvent(Panel* p, int event) {
-    if (!p || !PanelVisible(p->handle) || BlockedByPopup(p->handle)) return false;
-    if (p->callback) p->callback(p->handle, event, nullptr, 0, 0);
-    return true;
+QString CssColor(int rgb) {
+    if (rgb == VAL_TRANSPARENT) return "transparent";
+    return ToQColor(rgb).name();
 }
 
 }  // namespace plat::detail
@@ -619,27 +336,38 @@ const CallbackTable& GetCallbackTable() {
     return g_callbacks;
 }
 
+std::string GetPanelFileError() {
+    return g_lastError;
+}
+
 int LoadPanel(int parent, const std::string& file, int resourceId) {
+    g_lastError.clear();
     if (parent != 0 && !FindPanel(parent)) return UIE_INVALID_PANEL;
     const std::string path = (!file.empty() && file[0] == '/') ? file : JoinPath(GetProjectDir(), file);
     QJsonObject root;
     std::string error;
-    if (!LoadPanelFile(path, root, error)) {
+    if (!ReadPanelFile(path, root, error)) {
+        g_lastError = error;
         qWarning("%s", error.c_str());
         return UIE_FILE;
     }
-    for (const auto& pv : root.value("panels").toArray()) {
-        QJsonObject def = pv.toObject();
-        if (def.value("resource").toInt(-1) != resourceId) continue;
+    const QJsonArray panels = root.value("panels").toArray();
+    for (int i = 0; i < panels.size(); ++i) {
+        if (panels.at(i).toObject().value("resource").toInt() != resourceId) continue;
+        DefReader def(panels.at(i),
+                      "panel file " + path + ": panel " + NameOf(panels.at(i), "#" + std::to_string(i + 1)),
+                      std::make_shared<ReadStatus>());
         QWidget* parentW = parent ? FindPanel(parent)->widget.data() : nullptr;
-        const int h = BuildPanel(def, parent, parentW, error);
+        const int h = BuildPanel(def, parent, parentW, error, 0);
         if (h < 0) {
+            g_lastError = error;
             qWarning("%s", error.c_str());
             return h;
         }
         if (parent) FindPanel(parent)->children.push_back(h);
         return h;
     }
+    g_lastError = "panel file " + path + " has no panel with resource " + std::to_string(resourceId);
     return UIE_RESOURCE;
 }
 
@@ -652,12 +380,10 @@ bool PanelVisible(int panel) {
     while (p) {
         if (!p->shown) return false;
         if (p->isTabPage) {
-            Panel* owner = FindPanel(p->tabOwner);
-            Control* tab = owner ? FindControl(p->tabOwner, p->tabControl) : nullptr;
-            if (!tab || !tab->visible) return false;
-            auto* tw = static_cast<QTabWidget*>(tab->widget.data());
-            if (tw->currentWidget() != p->widget) return false;
-            p = owner;
+            Control* c = FindControl(p->tabOwner, p->tabControl);
+            auto* tab = dynamic_cast<TabControl*>(c);
+            if (!tab || !tab->visible || !tab->ShowsPage(p->handle)) return false;
+            p = FindPanel(p->tabOwner);
             continue;
         }
         p = p->parent ? FindPanel(p->parent) : nullptr;
@@ -694,7 +420,7 @@ int DiscardPanel(int panel) {
     if (!p) return UIE_INVALID_PANEL;
     std::vector<int> sub = p->children;
     for (auto& [id, c] : p->controls)
-        for (int page : c->pages)
+        for (int page : c->SubPanels())
             sub.push_back(page);
     for (int h : sub) {
         if (Panel* s = FindPanel(h)) s->widget = nullptr;  // deleted with the parent widget below
@@ -729,12 +455,37 @@ int SetPanelAttribute(int panel, int attribute, const std::string& value) {
 int SetPanelAttribute(int panel, int attribute, int value) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_INVALID_PANEL;
-    if (attribute == ATTR_VISIBLE) return value ? DisplayPanel(panel) : HidePanel(panel);
-    if (attribute == ATTR_DIMMED) {
-        p->widget->setEnabled(!value);
-        return 0;
+    QWidget* w = p->widget;
+    switch (attribute) {
+        case ATTR_VISIBLE:
+            return value ? DisplayPanel(panel) : HidePanel(panel);
+        case ATTR_DIMMED:
+            w->setEnabled(!value);
+            return 0;
+        case ATTR_TOP:
+        case ATTR_LEFT:
+            if (value < -kMaxCoord || value > kMaxCoord) return UIE_INDEX;
+            w->move(attribute == ATTR_LEFT ? value : w->x(), attribute == ATTR_TOP ? value : w->y());
+            return 0;
+        case ATTR_WIDTH:
+        case ATTR_HEIGHT: {
+            if (value < 1 || value > kMaxExtent) return UIE_INDEX;
+            const QSize s(attribute == ATTR_WIDTH ? value : w->width(),
+                          attribute == ATTR_HEIGHT ? value : w->height());
+            if (!p->parent && !p->isTabPage)
+                w->setFixedSize(s);
+            else
+                w->resize(s);
+            return 0;
+        }
+        case ATTR_BACKCOLOR:
+            if (value < 0 || value > 0xFFFFFF) return UIE_INDEX;
+            p->backColor = value;
+            ApplyBackColor(p);
+            return 0;
+        default:
+            return UIE_WRONG_KIND;
     }
-    return UIE_WRONG_KIND;
 }
 
 int GetPanelAttribute(int panel, int attribute, std::string& value) {
@@ -748,43 +499,41 @@ int GetPanelAttribute(int panel, int attribute, std::string& value) {
 int GetPanelAttribute(int panel, int attribute, int& value) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_INVALID_PANEL;
-    if (attribute != ATTR_VISIBLE) return UIE_WRONG_KIND;
-    value = p->shown ? 1 : 0;
-    return 0;
-}
-
-int GetPanelHandleFromTabPage(int panel, int tabControl, int pageIndex, int* pageHandle) {
-    Control* c = FindControl(panel, tabControl);
-    if (!c) return UIE_INVALID_CONTROL;
-    if (c->kind != Kind::Tab) return UIE_WRONG_KIND;
-    if (pageIndex < 0 || pageIndex >= static_cast<int>(c->pages.size())) return UIE_INDEX;
-    *pageHandle = c->pages[static_cast<std::size_t>(pageIndex)];
-    return 0;
-}
-
-int SetActiveTabPage(int panel, int tabControl, int pageIndex) {
-    Control* c = FindControl(panel, tabControl);
-    if (!c) return UIE_INVALID_CONTROL;
-    if (c->kind != Kind::Tab) return UIE_WRONG_KIND;
-    if (pageIndex < 0 || pageIndex >= static_cast<int>(c->pages.size())) return UIE_INDEX;
-    auto* tw = static_cast<QTabWidget*>(c->widget.data());
-    const QSignalBlocker block(tw);  // a program's own switch is no user event
-    tw->setCurrentIndex(pageIndex);
-    return 0;
-}
-
-int GetActiveTabPage(int panel, int tabControl, int* pageIndex) {
-    Control* c = FindControl(panel, tabControl);
-    if (!c) return UIE_INVALID_CONTROL;
-    if (c->kind != Kind::Tab) return UIE_WRONG_KIND;
-    *pageIndex = static_cast<QTabWidget*>(c->widget.data())->currentIndex();
-    return 0;
+    const QWidget* w = p->widget;
+    switch (attribute) {
+        case ATTR_VISIBLE:
+            value = p->shown ? 1 : 0;
+            return 0;
+        case ATTR_DIMMED:
+            value = w->isEnabled() ? 0 : 1;
+            return 0;
+        case ATTR_TOP:
+            value = w->y();
+            return 0;
+        case ATTR_LEFT:
+            value = w->x();
+            return 0;
+        case ATTR_WIDTH:
+            value = w->width();
+            return 0;
+        case ATTR_HEIGHT:
+            value = w->height();
+            return 0;
+        case ATTR_BACKCOLOR:
+            value = p->backColor < 0 ? 0xECEEF1 : p->backColor;
+            return 0;
+        default:
+            return UIE_WRONG_KIND;
+    }
 }
 
 int InstallPopup(int panel) {
     Panel* p = FindPanel(panel);
     if (!p) return UIE_INVALID_PANEL;
     if (p->parent || p->isTabPage) return UIE_INVALID_PANEL;  // only a top-level panel can be a popup
+    CommitTypedEdits(nullptr);
+    p = FindPanel(panel);
+    if (!p) return UIE_INVALID_PANEL;
     auto& st = PopupStack();
     std::erase(st, panel);
     st.push_back(panel);

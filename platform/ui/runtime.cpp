@@ -1,5 +1,6 @@
 // The engine: application object, event loop, wait cursor, popups and the suite's look.
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -94,7 +95,9 @@ QWidget* ActiveParent() {
 }
 }  // namespace
 
+// A popup opening commits what the user typed and did not commit yet.
 int MessagePopup(const std::string& title, const std::string& text) {
+    detail::CommitTypedEdits(nullptr);
     if (g_responder) {
         g_responder(PopupRecord{"message", title, text, {}});
         return 0;
@@ -106,6 +109,7 @@ int MessagePopup(const std::string& title, const std::string& text) {
 }
 
 int ConfirmPopup(const std::string& title, const std::string& text) {
+    detail::CommitTypedEdits(nullptr);
     if (g_responder) return g_responder(PopupRecord{"confirm", title, text, {}}).result ? 1 : 0;
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, ActiveParent());
@@ -116,6 +120,7 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& defa
                     const std::string& fileTypeList, const std::string& title, int buttonLabel,
                     int restrictDirectory, int restrictExtension, int allowCancel, int,
                     std::string& pathName) {
+    detail::CommitTypedEdits(nullptr);
     if (g_responder) {
         PopupAnswer a = g_responder(PopupRecord{"file", title, defaultFileSpec, defaultDirectory});
         if (a.result > 0) {
@@ -145,3 +150,21 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& defa
 }
 
 }  // namespace plat
+
+namespace plat::detail {
+
+bool ChooseColor(const std::string& title, int initial, int& chosen) {
+    CommitTypedEdits(nullptr);
+    if (g_responder) {
+        const PopupAnswer a = g_responder(PopupRecord{"color", title, {}, {}});
+        if (a.result <= 0) return false;
+        chosen = a.color & 0xFFFFFF;
+        return true;
+    }
+    const QColor c = QColorDialog::getColor(ToQColor(initial), ActiveParent(), QString::fromStdString(title));
+    if (!c.isValid()) return false;
+    chosen = (c.red() << 16) | (c.green() << 8) | c.blue();
+    return true;
+}
+
+}  // namespace plat::detail

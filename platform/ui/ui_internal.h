@@ -1,6 +1,8 @@
-// Inner model of the UI layer: panels and controls as objects that own their Qt widgets.
+// Inner model of the UI layer: panels that own their controls, the registry of handles, and the
+// delivery of user events (with the commit rule and the keyboard focus).
 #pragma once
 
+#include <QColor>
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
@@ -11,84 +13,10 @@
 
 #include "platform/ui/ui.h"
 
-class QLabel;
-class QLineEdit;
-class QComboBox;
-class QTabWidget;
-class QAbstractSpinBox;
-class QCustomPlot;
-class QPlainTextEdit;
-class QPushButton;
-class QTableWidgetItem;
-
 namespace plat::detail {
 
-enum class Kind { Numeric, String, TextMsg, TextBox, Ring, Button, Tab, Graph, Decoration, Table };
-const char* KindName(Kind k);
-bool KindFromName(const std::string& name, Kind& out);
-
-enum class NumType { Int, UShort, Short, Double };
-
-struct Panel;
-
-// A table column as the panel file gives it (cells are addressed (column, row), both from 1).
-struct TableColumn {
-    std::string label;
-    NumType type = NumType::Int;  // what its cells hold: a number type, or text when `text`
-    bool text = false;
-    bool editable = true;
-    int width = 60;
-};
-
-struct RingItem {
-    std::string label;
-    int value = 0;
-};
-
-struct Control {
-    Panel* panel = nullptr;
-    int id = 0;
-    std::string constName;
-    Kind kind = Kind::Numeric;
-    std::string callbackName;
-    CtrlCallbackPtr callback = nullptr;
-    QRect geometry;
-    std::string label;
-    QPointer<QWidget> widget;      // the control itself
-    QPointer<QLabel> labelWidget;  // its label, when it has one
-    bool dimmed = false;
-    bool visible = true;
-    int textColor = 0x000000;
-    int buttonColor = -1;  // -1: not set by the program
-    bool indicator = false;
-
-    // numeric
-    NumType numType = NumType::Double;
-    double minValue = -1e300, maxValue = 1e300;
-    double exact = 0.0;        // a real field's value, to the last bit
-    bool fixedFormat = false;  // shown with `precision` decimals instead of significant digits
-    int precision = 2;
-    // string
-    int maxLength = 255;
-    bool combo = false;
-    int comboFrameColor = -1;
-    // ring (and combo entries)
-    std::vector<RingItem> items;
-    // tab
-    std::vector<int> pages;  // panel handles
-    // table
-    std::vector<TableColumn> columns;
-    std::vector<bool> rowEditable;  // per row; a cell is editable when its column and its row are
-    // string turned into a password field (toolslib password control): the text is the secret value,
-    // what GetCtrlVal reports is the masked text
-    bool password = false;
-    char passwordMask = '*';
-    // graph
-    std::vector<PlotRecord> plots;
-    int nextPlot = 1;
-    int axisMode[2] = {VAL_MANUAL, VAL_MANUAL};
-    double axisMin[2] = {0, 0}, axisMax[2] = {100, 100};
-};
+class Control;
+class DefReader;
 
 struct Panel {
     int handle = 0;
@@ -101,6 +29,7 @@ struct Panel {
     bool isTabPage = false;
     int tabOwner = 0, tabControl = 0;  // for tab pages
     bool shown = false;
+    int backColor = -1;  // -1: the suite's window colour
     QPointer<QWidget> widget;
     std::map<int, std::unique_ptr<Control>> controls;
     std::vector<int> children;
@@ -110,31 +39,50 @@ Panel* FindPanel(int handle);
 Control* FindControl(int panel, int control);
 int NewPanelHandle(std::unique_ptr<Panel> p);
 
-// Delivers a user event as the run-time would: nothing for a dimmed or hidden control or a hidden panel.
-// Returns false when the event was refused.
-bool DeliverControlEvent(Control* c, int event);
+// Builds a panel (and its controls) from its definition; the definition was checked when the file
+// was read. Negative on failure (an unknown callback name).
+int BuildPanel(DefReader& def, int parentHandle, QWidget* parentWidget, std::string& error, int depth);
+// Checks one panel definition without building anything (used for every panel of a file).
+bool CheckPanel(DefReader& def, int depth);
+
+// ---- user events ----
+// A user event on a control as the run-time delivers it: nothing for a dimmed or hidden control, a
+// hidden panel or one behind a modal popup. Before it, a value typed into another control and not yet
+// committed is committed. Returns false when the event was refused.
+bool DeliverControlEvent(Control* c, int event, int data1 = 0, int data2 = 0);
+// The same without committing typed values first (for the commit of a typed value itself).
+bool DeliverControlEventOnly(Control* c, int event, int data1 = 0, int data2 = 0);
+// A changed value: EVENT_VAL_CHANGED then EVENT_COMMIT; an unchanged one committed by an explicit act
+// (Enter, a pick): EVENT_COMMIT only; otherwise nothing.
+void DeliverCommit(Control* c, bool changed, bool explicitAct);
 bool DeliverPanelEvent(Panel* p, int event);
 bool UserCanReach(const Control* c);
+bool PanelReachable(int panel);
 
-// Panel file access (JSON, parsed once per path).
-bool LoadPanelFile(const std::string& path, QJsonObject& root, std::string& error);
-int BuildPanel(const QJsonObject& panelDef, int parentHandle, QWidget* parentWidget, std::string& error);
+// The control whose typed value waits for its commit (one at a time: typing elsewhere commits it).
+void NoteTypedEdit(Control* c);
+void DropTypedEdit(const Control* c);
+Control* TypedEditControl();
+// Commits a waiting typed value (of any control but `except`). Called before every user event on
+// another control, before popups and before a panel closes.
+void CommitTypedEdits(const Control* except = nullptr);
 
-// Value helpers used by both the API and the test driver.
-void SetNumeric(Control* c, double v);
-double GetNumeric(const Control* c);
-void SetText(Control* c, const std::string& s);
-std::string GetText(const Control* c);
-void ApplyButtonColor(Control* c);
-void ApplyVisibility(Control* c);
-void RefreshGraph(Control* c);
-void InstallClickFilter(QWidget* w, int panel, int control);
+// The keyboard focus as the layer sees it (the real focus, or the test driver's).
+void FocusIn(Control* c);
+void FocusOut(Control* c);
+Control* FocusedControl();
+// A control going away: forget it as focus owner or typed-value owner.
+void ForgetControl(const Control* c);
 
-// Tables: the cell (column, row), both from 1; null when outside the table.
-QTableWidgetItem* TableItem(Control* c, int column, int row);
 // Modal popups (InstallPopup): while one is installed, only its own panel takes user events.
 int TopPopup();
 // The top-level panel that holds `panel` (itself when it is top level).
 int TopLevelOf(int panel);
+
+// A colour chosen by the user (or the tests' popup responder); false when cancelled.
+bool ChooseColor(const std::string& title, int initial, int& chosen);
+
+QColor ToQColor(int rgb);
+QString CssColor(int rgb);  // "#rrggbb", or "transparent"
 
 }  // namespace plat::detail

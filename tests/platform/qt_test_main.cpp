@@ -4,6 +4,7 @@
 
 #ifdef PLATFORM_TEST_GUI
 #include <QApplication>
+#include <cstdlib>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -11,6 +12,9 @@ using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char** argv) {
+#ifdef PLATFORM_TEST_GUI
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // real widgets, no display needed
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

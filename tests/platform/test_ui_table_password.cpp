@@ -129,9 +129,12 @@ TEST_F(Panels, TableCellsHoldTheirColumnsTypes) {
 
 TEST_F(Panels, TableEditsAreRefusedWhereAUserCouldNotEdit) {
     EXPECT_TRUE(plat::test::EditTableCell(mainp, 2, 1, 2, 9));
-    ASSERT_EQ(g_events.size(), 2u);
-    EXPECT_EQ(g_events[0].event, plat::EVENT_VAL_CHANGED);
-    EXPECT_EQ(g_events[1].event, plat::EVENT_COMMIT);
+    // the click into the table, the cell becoming the active one, then the edit
+    ASSERT_EQ(g_events.size(), 4u);
+    EXPECT_EQ(g_events[0].event, plat::EVENT_GOT_FOCUS);
+    EXPECT_EQ(g_events[1].event, plat::EVENT_ACTIVE_CELL_CHANGE);
+    EXPECT_EQ(g_events[2].event, plat::EVENT_VAL_CHANGED);
+    EXPECT_EQ(g_events[3].event, plat::EVENT_COMMIT);
     EXPECT_FALSE(plat::test::EditTableCell(mainp, 2, 1, 1, 9)) << "fixed row";
     EXPECT_FALSE(plat::test::EditTableCell(mainp, 2, 4, 2, 9)) << "fixed column";
     EXPECT_FALSE(plat::test::EditTableCellText(mainp, 2, 1, 2, "abc")) << "a number cell takes no text";

@@ -1,0 +1,82 @@
+#include "platform/ui/controls/button.h"
+
+#include <QPushButton>
+
+namespace plat::detail {
+
+bool ButtonControl::Read(DefReader& r) {
+    r.Color("buttonColor", buttonColor_, false);
+    return r.ok();
+}
+
+void ButtonControl::Create(QWidget* parent) {
+    auto* b = new QPushButton(QString::fromStdString(label), parent);
+    b->setFocusPolicy(Qt::TabFocus);
+    widget = b;
+    const int ph = Handle(), cid = id;
+    QObject::connect(b, &QPushButton::clicked, b, [ph, cid]() {
+        Control* c = FindControl(ph, cid);
+        if (c && !c->indicator) DeliverControlEvent(c, EVENT_COMMIT);
+    });
+}
+
+bool ButtonControl::Click() {
+    if (indicator || !UserCanReach(this)) return false;
+    const int ph = Handle(), cid = id;
+    DeliverControlEvent(this, EVENT_LEFT_CLICK);
+    return DeliverControlEvent(FindControl(ph, cid), EVENT_COMMIT);
+}
+
+void ButtonControl::Operate() {
+    Click();
+}
+
+int ButtonControl::SetText(const std::string& s) {
+    label = s;
+    static_cast<QPushButton*>(widget.data())->setText(QString::fromStdString(s));
+    return 0;
+}
+
+int ButtonControl::GetText(std::string& s) const {
+    s = static_cast<QPushButton*>(widget.data())->text().toStdString();
+    return 0;
+}
+
+int ButtonControl::SetAttr(int attr, int v) {
+    if (attr == ATTR_CMD_BUTTON_COLOR) {
+        if (v < 0 || v > 0xFFFFFF) return UIE_INDEX;
+        buttonColor_ = v;
+        ApplyLook();
+        return 0;
+    }
+    return Control::SetAttr(attr, v);
+}
+
+int ButtonControl::SetAttr(int attr, const std::string& v) {
+    if (attr == ATTR_LABEL_TEXT) return SetText(v);
+    return Control::SetAttr(attr, v);
+}
+
+int ButtonControl::GetAttr(int attr, int& v) const {
+    if (attr == ATTR_CMD_BUTTON_COLOR) {
+        v = buttonColor_ < 0 ? 0xE0E0E0 : buttonColor_;
+        return 0;
+    }
+    return Control::GetAttr(attr, v);
+}
+
+void ButtonControl::ApplyLook() {
+    Control::ApplyLook();
+    if (buttonColor_ < 0 && textColor < 0) {
+        widget->setStyleSheet(QString());
+        return;
+    }
+    const QColor col = buttonColor_ < 0 ? QColor(0xE0, 0xE0, 0xE0) : ToQColor(buttonColor_);
+    const QString text =
+        textColor >= 0 ? CssColor(textColor) : (col.lightness() < 110 ? "#ffffff" : "#000000");
+    widget->setStyleSheet(QString("QPushButton { background-color: %1; color: %2; border: 1px solid #7a8590; "
+                                  "border-radius: 3px; padding: 2px; }")
+                              .arg(col.name(), text));
+}
+
+}  // namespace plat::detail

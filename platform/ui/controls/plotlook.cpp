@@ -1,0 +1,107 @@
+#include "platform/ui/controls/plotlook.h"
+
+#include "platform/ui/ui.h"
+
+namespace plat::detail {
+
+bool ReadAxis(DefReader& r, const char* key, AxisState& axis, bool rangeKeys) {
+    QJsonObject o;
+    if (!r.Object(key, o)) return false;
+    if (!r.Has(key)) return true;
+    DefReader a = r.Sub(o, std::string("axis \"") + key + "\"");
+    a.String("label", axis.label, 200);
+    if (rangeKeys) {
+        bool autoScale = axis.mode == VAL_AUTOSCALE;
+        a.Double("min", axis.min, -1e300, 1e300);
+        a.Double("max", axis.max, -1e300, 1e300);
+        a.Bool("auto", autoScale);
+        axis.mode = autoScale ? VAL_AUTOSCALE : VAL_MANUAL;
+        if (a.ok() && !(axis.min < axis.max))
+            a.Fail("min " + NumberText(axis.min) + " is not below max " + NumberText(axis.max));
+    }
+    return a.Finish();
+}
+
+void StylePlot(QCustomPlot* g) {
+    g->axisRect()->setBackground(QBrush(QColor(0xFA, 0xFB, 0xFC)));
+    g->xAxis->grid()->setPen(QPen(QColor(0xD8, 0xDC, 0xE0), 0, Qt::DotLine));
+    g->yAxis->grid()->setPen(QPen(QColor(0xD8, 0xDC, 0xE0), 0, Qt::DotLine));
+    QFont f = g->font();
+    f.setPointSize(8);
+    g->xAxis->setTickLabelFont(f);
+    g->yAxis->setTickLabelFont(f);
+    g->xAxis->setLabelFont(f);
+    g->yAxis->setLabelFont(f);
+    g->setNoAntialiasingOnDrag(true);
+}
+
+void ApplyAxis(QCPAxis* axis, const AxisState& state) {
+    axis->setLabel(QString::fromStdString(state.label));
+    if (state.mode == VAL_MANUAL) axis->setRange(state.min, state.max);
+}
+
+bool ValidPointStyle(int s) {
+    return (s >= VAL_EMPTY_SQUARE && s <= VAL_SIMPLE_DOT) || s == VAL_NO_POINT;
+}
+bool ValidPlotStyle(int s) {
+    return s >= VAL_THIN_LINE && s <= VAL_FAT_LINE;
+}
+bool ValidLineStyle(int s) {
+    return s >= VAL_SOLID && s <= VAL_DASH_DOT;
+}
+
+QCPScatterStyle ScatterFor(int pointStyle, const QColor& color) {
+    const QPen pen(color, 1);
+    const QBrush fill(color);
+    switch (pointStyle) {
+        case VAL_EMPTY_SQUARE:
+            return QCPScatterStyle(QCPScatterStyle::ssSquare, pen, Qt::NoBrush, 6);
+        case VAL_SOLID_SQUARE:
+            return QCPScatterStyle(QCPScatterStyle::ssSquare, pen, fill, 6);
+        case VAL_ASTERISK:
+            return QCPScatterStyle(QCPScatterStyle::ssStar, pen, Qt::NoBrush, 7);
+        case VAL_EMPTY_CIRCLE:
+            return QCPScatterStyle(QCPScatterStyle::ssCircle, pen, Qt::NoBrush, 6);
+        case VAL_SOLID_CIRCLE:
+            return QCPScatterStyle(QCPScatterStyle::ssDisc, pen, fill, 6);
+        case VAL_SOLID_DIAMOND:
+            return QCPScatterStyle(QCPScatterStyle::ssDiamond, pen, fill, 7);
+        case VAL_EMPTY_DIAMOND:
+            return QCPScatterStyle(QCPScatterStyle::ssDiamond, pen, Qt::NoBrush, 7);
+        case VAL_CROSS:
+            return QCPScatterStyle(QCPScatterStyle::ssPlus, pen, Qt::NoBrush, 7);
+        case VAL_X:
+            return QCPScatterStyle(QCPScatterStyle::ssCross, pen, Qt::NoBrush, 7);
+        case VAL_EMPTY_TRIANGLE:
+            return QCPScatterStyle(QCPScatterStyle::ssTriangle, pen, Qt::NoBrush, 7);
+        case VAL_SOLID_TRIANGLE:
+            return QCPScatterStyle(QCPScatterStyle::ssTriangle, pen, fill, 7);
+        case VAL_SMALL_SOLID_SQUARE:
+            return QCPScatterStyle(QCPScatterStyle::ssSquare, pen, fill, 3);
+        case VAL_SIMPLE_DOT:
+            return QCPScatterStyle(QCPScatterStyle::ssDisc, pen, fill, 2);
+        default:
+            return QCPScatterStyle(QCPScatterStyle::ssNone);
+    }
+}
+
+QPen PenFor(int plotStyle, int lineStyle, const QColor& color) {
+    QPen pen(color);
+    pen.setWidthF(plotStyle == VAL_FAT_LINE || plotStyle == VAL_FAT_STEP ? 2.5 : 1.0);
+    switch (lineStyle) {
+        case VAL_DASH:
+            pen.setStyle(Qt::DashLine);
+            break;
+        case VAL_DOT:
+            pen.setStyle(Qt::DotLine);
+            break;
+        case VAL_DASH_DOT:
+            pen.setStyle(Qt::DashDotLine);
+            break;
+        default:
+            break;
+    }
+    return pen;
+}
+
+}  // namespace plat::detail

@@ -1,0 +1,50 @@
+// Strip chart: several traces that scroll; values come interleaved (one for each trace in turn) and
+// each trace shows, and keeps, its last points-per-screen values.
+#pragma once
+
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "platform/ui/controls/control.h"
+#include "platform/ui/controls/plotlook.h"
+
+class QCustomPlot;
+
+namespace plat::detail {
+
+class StripChartControl : public Control {
+  public:
+    const char* KindName() const override { return "stripchart"; }
+    bool Read(DefReader& r) override;
+    void Create(QWidget* parent) override;
+    void Refresh() override;
+
+    int SetAttr(int attr, int v) override;
+    int GetAttr(int attr, int& v) const override;
+    int SetAttr(int attr, const std::string& v) override;
+    int GetAttr(int attr, std::string& v) const override;
+
+    void Append(std::span<const double> values, int start, int skip);
+    void Clear();
+    std::vector<std::vector<double>> History() const;
+    long long Count() const;
+    int SetAxis(int axis, int mode, double min, double max);
+    int GetAxis(int axis, int* mode, double* min, double* max) const;
+
+  private:
+    struct Trace {
+        std::string label;
+        int color = 0;
+        std::deque<double> values;
+        long long count = 0;  // values received since the last clear
+    };
+    QCustomPlot* Plot() const;
+    void Redraw();
+    std::vector<Trace> traces_;
+    int pointsPerScreen_ = 100;
+    std::size_t next_ = 0;  // the trace the next value goes to
+    AxisState yAxis_, xAxis_;
+};
+
+}  // namespace plat::detail

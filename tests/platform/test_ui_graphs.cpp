@@ -1,0 +1,203 @@
+// Graphs and strip charts: what the program plots is recorded with its styles, axes are fixed or follow
+// the plots, cursors stay where the program put them, strip charts take interleaved values and scroll.
+#include <filesystem>
+
+#include "tests/platform/ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+enum { GRAPH = 2, STRIP = 3 };
+
+TEST_F(UiTest, AGraphRecordsEveryPlotWithItsStyles) {
+    using namespace plat;
+    const std::vector<double> x{0, 1, 2}, y{0.5, -0.5, 0.25};
+    const int line = PlotXY(graphs, GRAPH, x, y, VAL_FAT_LINE, VAL_SIMPLE_DOT, VAL_SOLID, 1, 0xA0A0A0);
+    const unsigned short ux[2] = {3, 4}, uy[2] = {7, 8};
+    const int segment =
+        PlotXY(graphs, GRAPH, ux, uy, 2, VAL_CONNECTED_POINTS, VAL_NO_POINT, VAL_DASH, 1, 0xFF0000);
+    const int point = PlotPoint(graphs, GRAPH, 5, 0.5, VAL_SOLID_CIRCLE, 0x0000FF);
+    const int arc = PlotArc(graphs, GRAPH, 1, 1, 3, 2, 0, 3600, 0x00FF00, VAL_TRANSPARENT);
+    const int box = PlotRectangle(graphs, GRAPH, 2, 0, 4, 100, 0x408080, 0x408080);
+    for (int h : {line, segment, point, arc, box})
+        EXPECT_GT(h, 0);
+    const auto plots = GetGraphPlots(graphs, GRAPH);
+    ASSERT_EQ(plots.size(), 5u);
+    EXPECT_EQ(plots[0].kind, PlotKind::XY);
+    EXPECT_EQ(plots[0].y, y);
+    EXPECT_EQ(plots[0].plotStyle, VAL_FAT_LINE);
+    EXPECT_EQ(plots[0].pointStyle, VAL_SIMPLE_DOT);
+    EXPECT_EQ(plots[0].color, 0xA0A0A0);
+    EXPECT_EQ(plots[1].x, (std::vector<double>{3, 4}));
+    EXPECT_EQ(plots[1].lineStyle, VAL_DASH);
+    EXPECT_EQ(plots[2].kind, PlotKind::Point);
+    EXPECT_EQ(plots[3].kind, PlotKind::Arc);
+    EXPECT_EQ(plots[3].arcAngle, 3600);
+    EXPECT_EQ(plots[3].fillColor, VAL_TRANSPARENT);
+    EXPECT_EQ(plots[4].kind, PlotKind::Rectangle);
+    EXPECT_EQ(plots[4].fillColor, 0x408080);
+    EXPECT_EQ(plots[4].y, (std::vector<double>{0, 100}));
+    // one plot goes, then all
+    ASSERT_EQ(DeleteGraphPlot(graphs, GRAPH, arc, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_EQ(GetGraphPlots(graphs, GRAPH).size(), 4u);
+    EXPECT_EQ(DeleteGraphPlot(graphs, GRAPH, arc, VAL_IMMEDIATE_DRAW), UIE_INDEX);
+    ASSERT_EQ(DeleteGraphPlot(graphs, GRAPH, -1, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_TRUE(GetGraphPlots(graphs, GRAPH).empty());
+    // handles are never reused
+    EXPECT_GT(PlotPoint(graphs, GRAPH, 0, 0, VAL_X, 0), box);
+    EXPECT_EQ(PlotXY(graphs, STRIP, x, y, 0, 0, 0, 1, 0), UIE_WRONG_KIND);
+    EXPECT_EQ(PlotArc(kinds, STR, 0, 0, 1, 1, 0, 3600, 0, 0), UIE_WRONG_KIND);
+}
+
+TEST_F(UiTest, AxesAreFixedOrFollowThePlots) {
+    using namespace plat;
+    int mode = -1;
+    double lo = 0, hi = 0;
+    ASSERT_EQ(GetAxisScalingMode(graphs, GRAPH, VAL_XAXIS, &mode, &lo, &hi), 0);
+    EXPECT_EQ(mode, VAL_MANUAL);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 10);
+    ASSERT_EQ(SetAxisScalingMode(graphs, GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, -25, 10025), 0);
+    GetAxisScalingMode(graphs, GRAPH, VAL_LEFT_YAXIS, &mode, &lo, &hi);
+    EXPECT_EQ(lo, -25);
+    EXPECT_EQ(hi, 10025);
+    EXPECT_EQ(SetAxisScalingMode(graphs, GRAPH, VAL_LEFT_YAXIS, VAL_MANUAL, 5, 5), UIE_INDEX);
+    EXPECT_EQ(SetAxisScalingMode(graphs, GRAPH, 7, VAL_MANUAL, 0, 1), UIE_INDEX);
+    // autoscale takes in every plot, arcs and rectangles too
+    ASSERT_EQ(SetAxisScalingMode(graphs, GRAPH, VAL_XAXIS, VAL_AUTOSCALE, 0, 0), 0);
+    PlotRectangle(graphs, GRAPH, 100, 0, 200, 1, 0, VAL_TRANSPARENT);
+    GetAxisScalingMode(graphs, GRAPH, VAL_XAXIS, &mode, &lo, &hi);
+    EXPECT_EQ(mode, VAL_AUTOSCALE);
+    EXPECT_LE(lo, 100);
+    EXPECT_GE(hi, 200);
+    // both axes at once, x first
+    ASSERT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, 925, 1125, VAL_MANUAL, 1100, 1300), 0);
+    GetAxisScalingMode(graphs, GRAPH, VAL_XAXIS, &mode, &lo, &hi);
+    EXPECT_EQ(lo, 925);
+    GetAxisScalingMode(graphs, GRAPH, VAL_LEFT_YAXIS, &mode, &lo, &hi);
+    EXPECT_EQ(hi, 1300);
+    EXPECT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, 1, 2, VAL_MANUAL, 3, 3), UIE_INDEX);
+    GetAxisScalingMode(graphs, GRAPH, VAL_XAXIS, &mode, &lo, &hi);
+    EXPECT_EQ(lo, 925) << "a refused range changes neither axis";
+    // axis names
+    SetCtrlAttribute(graphs, GRAPH, ATTR_XNAME, std::string("X"));
+    std::string name;
+    GetCtrlAttribute(graphs, GRAPH, ATTR_XNAME, name);
+    EXPECT_EQ(name, "X");
+}
+
+TEST_F(UiTest, CursorsStayWhereTheProgramPutsThem) {
+    using namespace plat;
+    double x = -1, y = -1;
+    ASSERT_EQ(GetGraphCursor(graphs, GRAPH, 1, &x, &y), 0);
+    EXPECT_EQ(x, 0);
+    ASSERT_EQ(SetGraphCursor(graphs, GRAPH, 1, 1100, 1200), 0);
+    ASSERT_EQ(SetGraphCursor(graphs, GRAPH, 2, 4000, 50), 0);
+    GetGraphCursor(graphs, GRAPH, 1, &x, &y);
+    EXPECT_EQ(x, 1100);
+    EXPECT_EQ(y, 1200);
+    GetGraphCursor(graphs, GRAPH, 2, &x, &y);
+    EXPECT_EQ(x, 4000);
+    EXPECT_EQ(SetGraphCursor(graphs, GRAPH, 3, 0, 0), UIE_INDEX) << "the panel file gives two cursors";
+    EXPECT_EQ(SetGraphCursor(graphs, GRAPH, 0, 0, 0), UIE_INDEX);
+    int v = 0;
+    GetCursorAttribute(graphs, GRAPH, 1, ATTR_CURSOR_COLOR, v);
+    EXPECT_EQ(v, 0x00C000);
+    ASSERT_EQ(SetCursorAttribute(graphs, GRAPH, 1, ATTR_CURSOR_POINT_STYLE, VAL_SOLID_SQUARE), 0);
+    ASSERT_EQ(SetCursorAttribute(graphs, GRAPH, 1, ATTR_CROSS_HAIR_STYLE, VAL_SHORT_CROSS), 0);
+    GetCursorAttribute(graphs, GRAPH, 1, ATTR_CROSS_HAIR_STYLE, v);
+    EXPECT_EQ(v, VAL_SHORT_CROSS);
+    EXPECT_EQ(SetCursorAttribute(graphs, GRAPH, 1, ATTR_CURSOR_POINT_STYLE, 99), UIE_INDEX);
+    // clearing the plots leaves the cursors
+    DeleteGraphPlot(graphs, GRAPH, -1, VAL_IMMEDIATE_DRAW);
+    GetGraphCursor(graphs, GRAPH, 1, &x, &y);
+    EXPECT_EQ(x, 1100);
+    EXPECT_EQ(SetGraphCursor(graphs, STRIP, 1, 0, 0), UIE_WRONG_KIND);
+}
+
+TEST_F(UiTest, AStripChartTakesInterleavedValuesAndKeepsAScreenOfEach) {
+    using namespace plat;
+    // three traces: values go to R, G, B in turn
+    const double frame1[6] = {1, 10, 100, 2, 20, 200};
+    ASSERT_EQ(PlotStripChart(graphs, STRIP, frame1, 6, 0, 0), 0);
+    auto h = GetStripChartHistory(graphs, STRIP);
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_EQ(h[0], (std::vector<double>{1, 2}));
+    EXPECT_EQ(h[1], (std::vector<double>{10, 20}));
+    EXPECT_EQ(h[2], (std::vector<double>{100, 200}));
+    // four points per screen: the oldest scroll out
+    const unsigned short frame2[9] = {3, 30, 300, 4, 40, 400, 5, 50, 500};
+    PlotStripChart(graphs, STRIP, frame2, 9, 0, 0);
+    h = GetStripChartHistory(graphs, STRIP);
+    EXPECT_EQ(h[0], (std::vector<double>{2, 3, 4, 5}));
+    EXPECT_EQ(h[2], (std::vector<double>{200, 300, 400, 500}));
+    EXPECT_EQ(GetStripChartCount(graphs, STRIP), 5);
+    // more points per screen keep what comes from now on
+    SetCtrlAttribute(graphs, STRIP, ATTR_POINTS_PER_SCREEN, 101);
+    int pps = 0;
+    GetCtrlAttribute(graphs, STRIP, ATTR_POINTS_PER_SCREEN, pps);
+    EXPECT_EQ(pps, 101);
+    // a start index and values skipped after each one taken
+    const double skip[7] = {-1, 6, 0, 60, 0, 600, 0};
+    PlotStripChart(graphs, STRIP, skip, 3, 1, 1);
+    h = GetStripChartHistory(graphs, STRIP);
+    EXPECT_EQ(h[0].back(), 6);
+    EXPECT_EQ(h[1].back(), 60);
+    EXPECT_EQ(h[2].back(), 600);
+    // fewer points per screen cut the history
+    SetCtrlAttribute(graphs, STRIP, ATTR_POINTS_PER_SCREEN, 2);
+    h = GetStripChartHistory(graphs, STRIP);
+    EXPECT_EQ(h[0], (std::vector<double>{5, 6}));
+    EXPECT_EQ(SetCtrlAttribute(graphs, STRIP, ATTR_POINTS_PER_SCREEN, 0), UIE_INDEX);
+    ASSERT_EQ(ClearStripChart(graphs, STRIP), 0);
+    h = GetStripChartHistory(graphs, STRIP);
+    EXPECT_TRUE(h[0].empty());
+    EXPECT_EQ(GetStripChartCount(graphs, STRIP), 0);
+    EXPECT_EQ(PlotStripChart(graphs, STRIP, frame1, 6, -1, 0), UIE_INDEX);
+    EXPECT_EQ(PlotStripChart(graphs, GRAPH, frame1, 6, 0, 0), UIE_WRONG_KIND);
+}
+
+TEST_F(UiTest, AStripChartsYAxisIsFixedOrFollowsItsValues) {
+    using namespace plat;
+    int mode = -1;
+    double lo = 0, hi = 0;
+    GetAxisScalingMode(graphs, STRIP, VAL_LEFT_YAXIS, &mode, &lo, &hi);
+    EXPECT_EQ(mode, VAL_MANUAL);
+    EXPECT_EQ(hi, 4096);
+    ASSERT_EQ(SetAxisScalingMode(graphs, STRIP, VAL_LEFT_YAXIS, VAL_MANUAL, 1950, 2050), 0);
+    GetAxisScalingMode(graphs, STRIP, VAL_LEFT_YAXIS, &mode, &lo, &hi);
+    EXPECT_EQ(lo, 1950);
+    EXPECT_EQ(hi, 2050);
+    EXPECT_EQ(SetAxisScalingMode(graphs, STRIP, VAL_XAXIS, VAL_MANUAL, 0, 1), UIE_INDEX);
+    SetAxisScalingMode(graphs, STRIP, VAL_LEFT_YAXIS, VAL_AUTOSCALE, 0, 0);
+    const double v[3] = {500, 700, 900};
+    PlotStripChart(graphs, STRIP, v, 3, 0, 0);
+    GetAxisScalingMode(graphs, STRIP, VAL_LEFT_YAXIS, &mode, &lo, &hi);
+    EXPECT_LE(lo, 500);
+    EXPECT_GE(hi, 900);
+}
+
+TEST_F(UiTest, GraphsRenderOffscreen) {
+    using namespace plat;
+    const std::vector<double> x{0, 5, 10}, y{-1, 1, 0};
+    PlotXY(graphs, GRAPH, x, y, VAL_THIN_LINE, VAL_EMPTY_SQUARE, VAL_SOLID, 1, 0xFF0000);
+    PlotArc(graphs, GRAPH, 2, -0.5, 4, 0.5, 0, 3600, 0x0000FF, 0x8080FF);
+    SetGraphCursor(graphs, GRAPH, 1, 5, 0);
+    const double v[6] = {1000, 2000, 3000, 1100, 2100, 3100};
+    PlotStripChart(graphs, STRIP, v, 6, 0, 0);
+    const std::string png = (std::filesystem::temp_directory_path() / "plat-ui-graphs.png").string();
+    ASSERT_TRUE(test::GrabPanel(graphs, png));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    std::filesystem::remove(png);
+}
+
+TEST_F(UiTest, ClicksOnGraphsReachTheirCallback) {
+    using namespace plat;
+    EXPECT_TRUE(test::LeftClick(graphs, GRAPH));
+    EXPECT_TRUE(test::RightClick(graphs, STRIP));
+    EXPECT_EQ(EventsOf(graphs, GRAPH), std::vector<int>{EVENT_LEFT_CLICK});
+    EXPECT_EQ(EventsOf(graphs, STRIP), std::vector<int>{EVENT_RIGHT_CLICK});
+}
+
+}  // namespace
+}  // namespace uitest
