@@ -1,9 +1,13 @@
 // sensor-sim: runs the simulated sensor until SIGINT or SIGTERM.
 //
-//   sensor-sim [--tcp PORT] [--pty DIR [--com N]] [--version TEXT] [--pace [--baud N]] [--log]
+//   sensor-sim [--tcp PORT] [--pty DIR [--com N]] [--colour [--auto-interval S]] [--version TEXT]
+//              [--pace [--baud N]] [--log]
 //
 // --tcp PORT     listen on 127.0.0.1:PORT (0 picks a free port; the port is printed)
 // --pty DIR      open a pseudo-terminal and link DIR/COM<N> to it (N from --com, default 1)
+// --colour       play a factory-set colour sensor: its version text, four taught colours, a
+//                colour moving through them, and automatic data frames every S seconds (from
+//                --auto-interval, default 1) while the program has them switched on (order 50)
 // --version TEXT the version text; shorter texts are padded with blanks to 36 bytes
 // --pace         send and take in bytes no faster than the line's baud rate (--baud N to fix it)
 // --log          print every request frame in hex
@@ -23,10 +27,11 @@
 namespace {
 
 void usage() {
-    std::fprintf(
-        stderr,
-        "usage: sensor-sim [--tcp PORT] [--pty DIR [--com N]] [--version TEXT] [--pace [--baud N]] [--log]\n"
-        "At least one of --tcp and --pty is needed.\n");
+    std::fprintf(stderr,
+                 "usage: sensor-sim [--tcp PORT] [--pty DIR [--com N]] [--colour [--auto-interval S]] "
+                 "[--version TEXT]\n"
+                 "                  [--pace [--baud N]] [--log]\n"
+                 "At least one of --tcp and --pty is needed.\n");
 }
 
 }  // namespace
@@ -40,6 +45,8 @@ int main(int argc, char** argv) {
     bool pace = false;
     int baud = 0;
     bool log = false;
+    bool colour = false;
+    double autoInterval = 1.0;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -65,6 +72,10 @@ int main(int argc, char** argv) {
             baud = std::atoi(value());
         else if (a == "--log")
             log = true;
+        else if (a == "--colour")
+            colour = true;
+        else if (a == "--auto-interval")
+            autoInterval = std::atof(value());
         else {
             usage();
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -83,6 +94,10 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     sim::SensorSim sensor;
+    if (colour) {
+        sensor.startAsColourSensor();
+        sensor.setAutoSendInterval(autoInterval > 0 ? autoInterval : 0.0);
+    }
     if (!version.empty()) {
         if (version.size() < sim::kFrameBytes) version.resize(sim::kFrameBytes, ' ');
         sensor.setVersion(version);

@@ -16,14 +16,9 @@
 //   187 jump          0x00AA, 187, 0x00AA, rest 0; then the boot loader starts (see BootScript).
 //                     With a guard set (`setJumpGuard`) and words 2..17 not equal to it the answer
 //                     has word 2 = 0 and nothing else happens.
-//   1, 2, 6, 8, 30    echo; 1 stores the 16 parameter words, 2 teach row (word 2) from words 3..8,
-//                     6 copies parameters and teach rows to a stored set, 8 copies them back,
-//                     30 stores the three calibration factors from words 2..4
-//   3                 0x00AA, 3, the 16 parameter words
-//   4                 0x00AA, 4, row, its five teach values and group, rest 0
-//   5                 0x00AA, 5, the 16 data words (`setDataBlock`)
-//   31                0x00AA, 31, the three calibration factors, rest 0
-//   50                no reply; word 2 = 1 switches automatic data frames on, 0 off
+//   1..6, 8, 30, 31, 50
+//                     the colour sensor's orders: parameter set in RAM and EEPROM, data frames,
+//                     calibration factors, automatic sending (colour_sensor.h)
 //   any other order   echo of all 18 words
 // An echo is the request with word 0 replaced by 0x00AA. Replies leave in the order of their
 // requests, like from a sensor that does one thing at a time: a late reply holds back the
@@ -31,10 +26,26 @@
 //
 // The word memory has 65536 words, all 0xFFFF at the start. The EEPROM's 16 pages of 256 words
 // are part of it: page p lives at word address 0x1000 + 256 * p.
+//
+// The parts: wire.h (frames, request assembly), transport.h (TCP, pseudo-terminal, pacing),
+// orders.h and memory.h (the application's answers and its word memory), colour_sensor.h and
+// colour_model.h (the colour sensor's orders, parameter sets and data frames), fault.h (fault
+// injection), boot_loader.h (the download dialogue); this class runs them on one thread.
+//
+// A colour-sensor scope test, for example:
+//   sim::SensorSim sensor;
+//   sensor.startAsColourSensor();
+//   const int port = sensor.listenTcp();         // or sensor.openPty(programDir, 1) for COM1
+//   sensor.setReading(sim::ColourReading::fromRaw(1200, 900, 600));
+//   ... GO: the displays show sensor.lastDataWords()[sim::DataX], [sim::DataY], ...
+//   ... TEACH DATA TO row 5, SEND to EEPROM:
+//   EXPECT_EQ(sensor.parameterSet(sim::Store::Eeprom).rows[5][0], sensor.lastDataWords()[sim::DataX]);
+//   EXPECT_EQ(sensor.peekDataWords()[sim::DataColour], 5);  // row 5 active: the sensor finds it
+//   sensor.pushFault(sim::Fault::silence().forOrder(2));    // a SEND whose rows get no echo
+//   sensor.setAutoSendPieces({72});                          // triggered frames joined in pairs
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,131 +53,14 @@
 #include <string>
 #include <vector>
 
+#include "sim/boot_loader.h"
+#include "sim/colour_model.h"
+#include "sim/colour_sensor.h"
+#include "sim/fault.h"
+#include "sim/memory.h"
+#include "sim/wire.h"
+
 namespace sim {
-
-using Clock = std::chrono::steady_clock;
-
-inline constexpr int kFrameBytes = 36;
-inline constexpr int kPageWords = 256;
-inline constexpr int kPageCount = 16;
-inline constexpr std::uint16_t kEepromBase = 0x1000;
-
-enum class Transport { Tcp, Pty };
-
-// One request frame as it came in.
-struct Request {
-    int number = 0;  // 1, 2, ... counted from the simulator's start (never reset)
-    Transport transport = Transport::Tcp;
-    Clock::time_point time;  // when its last byte was taken in
-    std::array<std::uint8_t, kFrameBytes> bytes{};
-
-    std::uint16_t word(int i) const { return std::uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]); }
-    std::uint16_t order() const { return word(1); }
-};
-
-// A fault injected into the reply to a request.
-//
-// Which request: `Next` faults form a queue, the oldest one goes to the next request and is used
-// up; `Number` faults hit the request of that number (see `requestCount`) and are used up;
-// `Order` faults hit every request with that order until `clearFaults`. All faults that match one
-// request apply together: first the reply's content is changed (replace, wrong header, wrong
-// echo, short, long), then its delivery (silence, close, late, split).
-struct Fault {
-    enum class Kind {
-        Silence,      // no reply at all
-        Late,         // reply after `seconds`
-        Short,        // only the first `bytes` bytes of the reply
-        Long,         // `bytes` extra bytes of `value` behind the reply
-        Split,        // reply in pieces of `bytes` bytes, `seconds` apart
-        WrongHeader,  // reply byte `byteIndex` (0 or 1) set to `value`
-        WrongEcho,    // reply byte `byteIndex` inverted (xor 0xFF)
-        Close,        // TCP: the connection is closed instead of replying; pty: no reply
-        Replace,      // `data` is sent instead of the reply
-    };
-    enum class Match { Next, Number, Order };
-
-    Kind kind = Kind::Silence;
-    Match match = Match::Next;
-    int number = 0;
-    std::uint16_t order = 0;
-    double seconds = 0.0;
-    std::size_t bytes = 0;
-    int byteIndex = 1;
-    std::uint8_t value = 0x55;
-    std::string data;
-
-    static Fault silence();
-    static Fault late(double seconds);
-    static Fault shortReply(std::size_t keepBytes);
-    static Fault longReply(std::size_t extraBytes = 1, std::uint8_t filler = 0);
-    static Fault split(std::size_t pieceBytes = 5, double gapSeconds = 0.05);
-    static Fault wrongHeader(int byteIndex = 1, std::uint8_t value = 0x55);
-    static Fault wrongEcho(int byteIndex);
-    static Fault closeConnection();
-    static Fault replaceReply(std::string bytes);
-
-    Fault atRequest(int requestNumber) const;       // match request number n instead of the next one
-    Fault forOrder(std::uint16_t orderCode) const;  // match every request with this order
-};
-
-// The boot loader's side of a firmware download.
-//
-// It starts after a jump order (187) or `enterBootLoader`. On a pseudo-terminal it waits until the
-// program has set the line to `waitForBaud`, then `promptDelay` seconds, then sends `preamble`
-// and `prompt`. It then takes S-record lines: they come without line ends, so each line is cut by
-// its own length (type character, two hex digits of byte count, that many bytes in hex); CR, LF,
-// XON, XOFF and NUL between lines are ignored and anything else before an 'S' is skipped. A line
-// that breaks that form ends where it breaks and still counts as a line.
-//
-// Line n (counted from 1) is answered in this order of precedence:
-//   silentAfterLines == n      nothing, and nothing more from now on
-//   errorAfterLines == n, or a bad line while checkRecords
-//                              errorText; then nothing more (state Error)
-//   an end record (S7, S8, S9) or successAfterLines == n
-//                              successText (successText + errorText in one write when
-//                              successWithError, state Error); after success alone the sensor is
-//                              back in application mode (frames are answered again) and, when
-//                              set, the version text becomes versionAfterSuccess
-//   otherwise                  XOFF when xoffEvery divides n, then lineReply (when not empty),
-//                              then XON xoffSeconds later (no XON when xoffSeconds <= 0: send it
-//                              with `sendBootText("\x11")`)
-struct BootScript {
-    bool enterOnJump = true;
-    int waitForBaud = 115200;  // 0: do not wait for the line setting (always so over TCP)
-    double promptDelay = 0.2;
-    bool sendPrompt = true;
-    std::string preamble;
-    std::string prompt = "\r\n\r\n Waiting for application S-Record.";
-    std::size_t promptSplitAt = 0;  // > 0: the prompt goes out in two writes, cut after this many bytes
-    double promptSplitGap = 0.05;
-    std::string lineReply;
-    int xoffEvery = 0;
-    double xoffSeconds = 0.05;
-    int errorAfterLines = 0;
-    std::string errorText = "\r\nError # 02\r\n";
-    int successAfterLines = 0;
-    std::string successText = "\r\nApplication started from address 0x00A4\r\n";
-    std::size_t successSplitAt = 0;  // > 0: successText goes out in two writes, cut after this many bytes
-    double successSplitGap = 0.05;
-    bool successWithError = false;
-    int silentAfterLines = 0;
-    bool checkRecords = false;  // a malformed line or a wrong checksum is answered with errorText
-    std::string versionAfterSuccess;
-    // > 0: a boot loader whose line is not switched to waitForBaud within this many seconds starts
-    // the application again (frames are answered), like a sensor restarting after a jump order
-    // that no download follows. 0: it waits for ever.
-    double startApplicationAfter = 0.0;
-};
-
-enum class BootState {
-    Off,        // application mode: frames are answered
-    Starting,   // boot loader started, prompt not sent yet
-    Receiving,  // prompt sent (or not scripted), taking lines
-    Error,      // error text sent; lines are still logged but not answered
-    Silent,     // gone silent; lines are still logged but not answered
-};
-// Starting, Receiving, Error and Silent all count as boot-loader mode: frames are not answered
-// until a successful download, leaveBootLoader() or, for a fresh start, enterBootLoader().
 
 class SensorSim {
   public:
@@ -227,19 +121,76 @@ class SensorSim {
     std::array<std::uint16_t, kPageWords> page(int index) const;  // index 0..15
     void setPage(int index, const std::array<std::uint16_t, kPageWords>& values);
 
-    // --- colour-sensor state ----------------------------------------------------------------
-    std::array<std::uint16_t, 16> parameters() const;
-    void setParameters(const std::array<std::uint16_t, 16>& words);
-    std::array<std::uint16_t, 6> teachRow(int row) const;                  // five values, group
-    void setTeachRow(int row, const std::array<std::uint16_t, 6>& words);  // row 0..14
-    std::array<std::uint16_t, 3> calibration() const;
-    void setCalibration(const std::array<std::uint16_t, 3>& factors);
-    void setDataBlock(const std::array<std::uint16_t, 16>& words);  // words 2..17 of a data reply
+    // --- colour sensor ----------------------------------------------------------------------
+    // The colour sensor's orders (1..6, 8, 30, 31, 50; bytes in colour_sensor.h, data words and
+    // parameter words in colour_model.h) are always answered. A plain simulator starts with zero
+    // parameter sets, factors 1024 and data frames of 16 zero words.
+    //
+    // startAsColourSensor(): a factory-set colour sensor for the colour-sensor scope and its demo:
+    // version text kColourSensorVersion, in RAM and EEPROM the same parameter set with four taught
+    // colours (rows 0..3: red, green, blue, yellow; colour tolerance 150, intensity tolerance 400,
+    // calculation mode 0, 4 active rows, intensity limit 50, groups off; rows 4..14 all 1 and
+    // group 0), factors 1024, and a looping path through those colours that changes with time
+    // (0.1 s a step: 3 s on each colour, 2 s to the next). Tests then steer what they need.
+    static constexpr const char* kColourSensorVersion = "QV-HUEX3 V6.3 colour sensor (sim)   ";
+    void startAsColourSensor();
+
+    // RAM is what the sensor works with and what orders 1..4 write and read; order 6 copies RAM to
+    // EEPROM, order 8 EEPROM to RAM.
+    ParameterSet parameterSet(Store store) const;
+    void setParameterSet(Store store, const ParameterSet& set);
+    // Shortcuts to the RAM set.
+    ParameterBlock parameters() const;
+    void setParameters(const ParameterBlock& words);
+    TeachRow teachRow(int row) const;                  // five values, group; zeros outside 0..14
+    void setTeachRow(int row, const TeachRow& words);  // row 0..14
+
+    // Calibration factors red, green, blue (order 30 writes them, order 31 reads them); they scale
+    // the raw values into the calibrated red, green and blue of data frames.
+    CalibrationFactors calibration() const;
+    void setCalibration(const CalibrationFactors& factors);
+    // The cube-root table as written to word addresses 0x1700..0x17FF (orders 180 and 182).
+    static constexpr std::uint16_t kCubeRootAddress = 0x1700;
+    std::array<std::uint16_t, 256> cubeRootTable() const;
+
+    // Steering the data frames (replies to order 5 and automatically sent frames). Each call
+    // starts the scene again at frame 0; every data frame made advances it by one.
+    //   setDataBlock     every frame carries exactly these 16 words (frame words 2..17)
+    //   setReading       a fixed colour: raw values, X/Y/INT (or derived), temperature, ...;
+    //                    colour number and group from the RAM teach table unless the reading
+    //                    fixes them (see ColourReading, evaluateColour)
+    //   setPath          a colour moving along points, interpolated (see PathPoint, PathOptions);
+    //                    by default one step per data frame
+    //   setWhiteTarget   raw red, green, blue at `level` (or per channel) with `spread` as the
+    //                    frame-to-frame jitter (ColourReading::jitter), X/Y/INT derived, for the
+    //                    white-light calibration: the means over 100 frames are the levels and
+    //                    every frame's raw spread max - min is `spread` (equal levels)
+    void setDataBlock(const DataWords& words);
+    void setReading(const ColourReading& reading);
+    void setPath(std::vector<PathPoint> points, PathOptions options = {});
+    void setWhiteTarget(std::uint16_t level, std::uint16_t spread);
+    void setWhiteTarget(const std::array<std::uint16_t, 3>& levels, std::uint16_t spread);
+    // The 16 data words the next frame will carry (for a time-based path: were it made now).
+    DataWords peekDataWords() const;
+    // The words of the last data frame made (before any fault), and how many were made.
+    DataWords lastDataWords() const;
+    std::uint64_t dataFrameCount() const;
+    bool waitForDataFrames(std::uint64_t n, double timeoutSeconds) const;  // count reaches n
+
+    // Automatic sending (order 50).
     bool autoSendOn() const;
     // While automatic sending is on: one data frame every `seconds` (0 = only on trigger()).
     void setAutoSendInterval(double seconds);
     // One data frame to the channel that switched automatic sending on; false when it is off.
     bool trigger();
+    std::uint64_t autoFrameCount() const;  // frames sent by itself so far
+    // How automatically sent frames are cut into writes. They form one byte stream; each write
+    // takes the next size of `pieceBytes` (cycling), bytes wait until a whole piece is there, and
+    // writes that are ready together go `gapSeconds` apart. {} (the default): one write per frame.
+    // {10, 26}: every frame in two writes; {72}: two frames joined in one write; {54}: one and a
+    // half frames per write. Switching automatic sending off sends what is held back. Faults for
+    // single auto-sent frames: Fault::onAutoFrame().
+    void setAutoSendPieces(std::vector<std::size_t> pieceBytes, double gapSeconds = 0.0);
 
     // --- boot loader ------------------------------------------------------------------------
     void setBootScript(BootScript script);
