@@ -1,10 +1,6 @@
 // The upload of the correction-factor tables into the sensor.
-#include <algorithm>
-#include <cstring>
-
 #include "compensation-scope-16/varodyne16.h"
-#include "link/link.h"
-#include "platform/rs232/rs232.h"
+#include "compensation/upload.h"
 #include "platform/ui/ui.h"
 
 namespace v16 {
@@ -19,30 +15,9 @@ void ShowUploadStatus(const char* text) {
 }  // namespace
 
 bool SendParaData(const UploadPlan& plan) {
-    auto& L = sensorlink::g;
-    if (L.comprotocol == 0) {
-        plat::FlushInQ(L.comport);
-        plat::FlushOutQ(L.comport);
-    }
-    std::copy(plan.dataCfSendBuf.begin(), plan.dataCfSendBuf.end(), L.dataCfSendBuf);
-    for (const UploadFrame& f : plan.frames) {
-        L.order = f.order;
-        if (!sensorlink::FillTxBuf(f.order, f.start, f.address, f.count) || !sensorlink::WriteFrame()) {
-            sensorlink::SetPopupTimeout();
-            return false;
-        }
-        if (f.order == WriteWordsOrder && L.nBytesW != L.anzframe * 2) {
-            L.inFlight = false;  // a frame that did not go out has no reply to wait for
-            sensorlink::SetPopupTimeout();
-            return false;
-        }
-        // WriteFrame marked the request as in flight; the echo check ends it.
-        sensorlink::CheckEcho(f.echoWords);
-        if (L.comecho == 0) return false;
-        if (f.order == WriteWordsOrder) plat::SetCtrlVal(S.mainpanel, MAINP_PROGRESS, f.progress);
-    }
-    plat::SetCtrlVal(S.mainpanel, MAINP_PROGRESS, 0.0);
-    return true;
+    comp::UploadOptions options;  // no pause after an erase frame
+    options.showProgress = [](double progress) { plat::SetCtrlVal(S.mainpanel, MAINP_PROGRESS, progress); };
+    return comp::SendUpload(plan, options);
 }
 
 int CBF_ButtonSendCF(int, int, int event, void*, int, int) {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts a tool against the built-in simulated sensor on 127.0.0.1.
-#   tools/run-demo.sh [VarodyneV16|QvHuex3V63|QuillmoteV30]
+#   tools/run-demo.sh [VarodyneV16|VarodyneV10|QvHuex3V63|QuillmoteV30]
 # The tool runs from its own demo program directory (build/demo/<tool>), whose connection settings
-# point at the simulator, so your real settings are never touched. VarodyneV16 and QvHuex3V63 reach
-# the simulator over TCP; QuillmoteV30, which speaks serial only, through a pseudo-terminal linked
-# as COM1. For QvHuex3V63 the simulator plays a colour sensor with four taught colours and a colour
-# that moves through them; it sends data frames by itself once a second while the triggered
-# recorder has switched that on.
+# point at the simulator, so your real settings are never touched. VarodyneV16, VarodyneV10 and
+# QvHuex3V63 reach the simulator over TCP; QuillmoteV30, which speaks serial only, through a
+# pseudo-terminal linked as COM1. For QvHuex3V63 the simulator plays a colour sensor with four taught
+# colours and a colour that moves through them; it sends data frames by itself once a second while
+# the triggered recorder has switched that on.
 # The demo directory also gets sample files made by build/tools/demo-samples, so the main job can be
 # tried at once: a temperature run DemoRun.dat for VarodyneV16 (LOAD DATA FILE, then SEND), an
 # update INI file IniFile.ini with its S-record files P_DEMO.S19 and DEMO.S19 for QuillmoteV30
@@ -20,19 +20,31 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$top/build}"
 case "$tool" in
   VarodyneV16) srcdir="$build/compensation-scope-16" ;;
+  VarodyneV10) srcdir="$build/compensation-scope-10" ;;
   QvHuex3V63) srcdir="$build/colour-scope" ;;
   QuillmoteV30) srcdir="$build/loader" ;;
-  *) echo "unknown tool: $tool (VarodyneV16, QvHuex3V63 or QuillmoteV30)" >&2; exit 2 ;;
+  *) echo "unknown tool: $tool (VarodyneV16, VarodyneV10, QvHuex3V63 or QuillmoteV30)" >&2; exit 2 ;;
 esac
 demo="$build/demo/$tool"
 mkdir -p "$demo"
 cp -f "$srcdir/$tool" "$srcdir/$tool.uir" "$demo/"
-if [ "$tool" != QvHuex3V63 ]; then "$build/tools/demo-samples" "$tool" "$demo"; fi
+if [ "$tool" = VarodyneV16 ] || [ "$tool" = QuillmoteV30 ]; then
+  "$build/tools/demo-samples" "$tool" "$demo"
+fi
 if [ "$tool" = QuillmoteV30 ]; then
   cp -f "$srcdir/quillmote-password" "$demo/"
   "$build/sim/sensor-sim" --pty "$demo" --com 1 &
+elif [ "$tool" = VarodyneV10 ]; then
+  cp -f "$srcdir/Qv.bmp" "$demo/"
+  # red, green, blue: x^4, x^3, x^2, x, constant of gently drifting channels
+  printf '%s\n' 0 2.1e-05 -0.012 2.5 1800  0 2.1e-05 -0.008 1.7 1950  0 2.1e-05 -0.004 0.9 2100 \
+    > "$demo/DemoEquation.equ"
+  port=$(( 20000 + RANDOM % 20000 ))
+  "$build/sim/sensor-sim" --tcp "$port" --version "QV-HUEX3 V6.3 TEMP-COMP" &
+  # protocol TCP/IP, COM port 1, server, port
+  printf '1\n1\n127.0.0.1\n%s\n' "$port" > "$demo/ComSettings.cfg"
 elif [ "$tool" = QvHuex3V63 ]; then
-  # the logo picture and a start-up table file, when the build puts them beside the program
+  # the logo picture, and a start-up table file when one lies beside the program
   for extra in Qv.bmp StartupFile.cfg; do
     if [ -f "$srcdir/$extra" ]; then cp -f "$srcdir/$extra" "$demo/"; fi
   done

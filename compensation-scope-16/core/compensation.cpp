@@ -9,17 +9,6 @@
 
 namespace v16 {
 
-std::uint16_t ToU16(double v) {
-    constexpr double kTwo63 = 9223372036854775808.0;
-    if (!std::isfinite(v) || std::fabs(v) >= kTwo63) return 0;
-    // The cast to 64 bits truncates toward zero; the conversion to 16 bits keeps the low bits.
-    return static_cast<std::uint16_t>(static_cast<std::int64_t>(v));
-}
-
-bool FitsU16(double v) {
-    return std::isfinite(v) && v > -1.0 && v < 65536.0;
-}
-
 Coefficients FieldsToCoef(const CoefFields& fields) {
     Coefficients coef{};
     for (int k = 0; k < kMaxChannels; ++k) {
@@ -121,37 +110,12 @@ FitResult CalcPolyFit(const DataFileStore& store, const SensorProfile& profile,
 Curves CalcCurves(const Coefficients& coef) {
     Curves curves{};
     for (int x = 0; x < kTempPoints; ++x) {
-        // Exact integer powers (99^4 fits in 32 bits).
-        const std::int32_t x2 = x * x;
-        const std::int32_t x3 = x2 * x;
-        const std::int32_t x4 = x3 * x;
         for (int k = 0; k < kMaxChannels; ++k) {
             const auto& a = coef[k];
-            double v = a[4] * x4;
-            v += a[3] * x3;
-            v += a[2] * x2;
-            v += a[1] * x;
-            v += a[0];
-            curves[k][x] = v;
+            curves[k][x] = comp::CurveValue({a[4], a[3], a[2], a[1], a[0]}, x);
         }
     }
     return curves;
-}
-
-std::string RangeIssue::Text() const {
-    char value_text[64];
-    if (std::isnan(value)) {
-        std::snprintf(value_text, sizeof value_text, "is not a number");
-    } else if (std::isinf(value)) {
-        std::snprintf(value_text, sizeof value_text, "is infinite (curve value 0)");
-    } else {
-        std::snprintf(value_text, sizeof value_text, "%.6g does not fit 0..65535", value);
-    }
-    const char* kind = what == What::Reference ? "reference value" : "correction factor";
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "Channel %d, temperature index %d: %s %s.", channel, tempIndex, kind,
-                  value_text);
-    return buf;
 }
 
 SetPointResult CalcSetPoint(std::uint16_t setPointField, const Curves& curves) {
@@ -175,8 +139,7 @@ CfResult CalcCfCurves(const std::array<std::uint16_t, kMaxChannels>& ref, const 
     const int channels = std::min<int>(anzChannel, kMaxChannels);
     for (int x = 0; x < kTempPoints; ++x) {
         for (int k = 0; k < channels; ++k) {
-            const std::int32_t product = static_cast<std::int32_t>(ref[k]) * kFactorOne;
-            const double q = static_cast<double>(product) / curves[k][x];
+            const double q = comp::FactorQuotient(ref[k], curves[k][x]);
             dataCf[k][x] = ToU16(q);
             if (!FitsU16(q)) r.issues.push_back({RangeIssue::What::Factor, k + 1, x, q});
         }

@@ -18,7 +18,7 @@ inline constexpr int kMaxOrder = 4;
 inline constexpr int kCoefFields = kMaxChannels * kCoefPerChannel;  // main-panel fields 6..35
 inline constexpr int kFirstCoefField = 6;
 inline constexpr std::uint16_t kMaxSetPoint = 99;
-inline constexpr int kFactorOne = 1024;
+inline constexpr int kFactorOne = comp::kFactorOne;
 
 // coef[k][i]: coefficient of x^i of channel k+1.
 using Coefficients = std::array<std::array<double, kCoefPerChannel>, kMaxChannels>;
@@ -30,16 +30,10 @@ using Curves = std::array<std::array<double, kTempPoints>, kMaxChannels>;
 // dataCf[k][x]: correction factor of channel k+1 at x = 0..99.
 using CfTables = std::array<std::array<std::uint16_t, kTempPoints>, kMaxChannels>;
 
-// ---- 16-bit conversion ---------------------------------------------------------------------
+// ---- 16-bit conversion (shared with the 1.0 scope) ----------------------------------------
 
-// Real value to the 16 bits of a set point, reference value or factor: truncation toward zero,
-// keeping the low 16 bits (two's complement); a value that is not finite or whose magnitude is
-// 2^63 or more gives 0. (-2.5 gives the pattern of -2, 65536.7 gives 0, 500.9 gives 500.)
-std::uint16_t ToU16(double v);
-
-// True when ToU16(v) is v's integer part itself, i.e. v is finite and -1 < v < 65536:
-// nothing is wrapped or substituted.
-bool FitsU16(double v);
+using comp::FitsU16;
+using comp::ToU16;
 
 // ---- field order <-> coefficients -----------------------------------------------------------
 
@@ -89,16 +83,7 @@ const char* FitStatusText(FitStatus s);
 Curves CalcCurves(const Coefficients& coef);
 
 // A value that cannot be stored in its 16 bits without being wrapped or substituted.
-struct RangeIssue {
-    enum class What { Reference, Factor };
-    What what = What::Factor;
-    int channel = 0;     // 1..6
-    int tempIndex = 0;   // 0..99 (for a reference: the set point)
-    double value = 0.0;  // the real value before conversion (may be NaN or infinite)
-
-    // "Channel 2, temperature index 37: correction factor 70123.4 does not fit 0..65535."
-    std::string Text() const;
-};
+using RangeIssue = comp::RangeIssue;
 
 struct SetPointResult {
     std::uint16_t setPoint = 0;                     // the set point used, clamped to 99

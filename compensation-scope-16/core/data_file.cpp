@@ -1,6 +1,6 @@
 #include "compensation-scope-16/core/data_file.h"
 
-#include "compensation-scope-16/core/text_reader.h"
+#include "compensation/text_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,10 +13,10 @@ namespace v16 {
 
 namespace {
 
-using detail::ByteSource;
-using detail::FileCloser;
-using detail::ParseInt;
-using detail::ParseReal;
+using comp::detail::ByteSource;
+using comp::detail::FileCloser;
+using comp::detail::ParseInt;
+using comp::detail::ParseReal;
 
 constexpr std::size_t kNumberChars = 127;  // longest numeric token accepted
 constexpr std::size_t kReportChars = 40;   // characters of a bad token kept for the message

@@ -1,11 +1,9 @@
 #pragma once
-// Equation files ("*.equ", default "equation.equ"): the polynomial coefficients, channel by
-// channel, x^4 first and the constant last, one number per line, each right-aligned in a field
-// at least 10 characters wide and written with full double precision (17 significant digits),
-// so that a save and a load give back the same bits. The reader takes the numbers separated by
-// any white space.
+// Equation files of the 1.6 scope: the shared format (compensation/equation_file.h) with five
+// numbers per channel of the sensor type in force.
 
 #include "compensation-scope-16/core/compensation.h"
+#include "compensation/equation_file.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -15,34 +13,18 @@
 
 namespace v16 {
 
-inline constexpr const char* kEquationDefaultName = "equation.equ";
-inline constexpr int kEquationFieldWidth = 10;
+using comp::EquationLoadResult;
+using comp::EquationSaveResult;
+using comp::kEquationDefaultName;
+using comp::kEquationFieldWidth;
 
 // Numbers of an equation file for a profile: 5 per channel in force.
 std::size_t EquationValueCount(const SensorProfile& profile);
 
-struct EquationSaveResult {
-    bool ok = false;
-    std::string error;  // why not, when !ok
-};
-
-// Writes `values`, one per line. The file is replaced as a whole through plat::SafeWriteFile:
-// written beside the target first and renamed over it, so a failed write leaves an earlier file
-// as it was; a symbolic link is written through to its file, and a target that is not a regular
-// file (folder, device, FIFO) is refused.
-// Refused (nothing written) for no values or a value that is not finite.
+// comp::SaveEquationFile; no values means no sensor type is in force, and says so.
 EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span<const double> values);
 
-struct EquationLoadResult {
-    bool ok = false;
-    std::string error;            // why not, when !ok
-    std::vector<double> values;   // n numbers: the file's first n, then 0.0 for those it lacks
-    std::size_t numbersRead = 0;  // how many came from the file (<= n)
-};
-
-// Reads the first n numbers of the file; further content is not examined. Fails (values empty)
-// when n is 0, the file cannot be opened or read, holds no number at all, or a token before
-// the n-th number is not a finite number.
+// comp::LoadEquationFile; n = 0 means no sensor type is in force, and says so.
 EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n);
 
 // The 30 coefficient fields after loading: the loaded numbers in field order, 0.0 after them.

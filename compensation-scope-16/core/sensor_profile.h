@@ -7,17 +7,19 @@
 #include <optional>
 #include <string_view>
 
+#include "compensation/conversion.h"
+
 namespace v16 {
 
 // Number that stands for a recognised sensor model; 0 = none.
 using SensorTypeCode = std::uint16_t;
 
-inline constexpr int kMaxChannels = 6;     // coefficient / curve / factor sets
-inline constexpr int kCoefPerChannel = 5;  // x^0 .. x^4
-inline constexpr int kTempPoints = 100;    // temperature index 0..99
-inline constexpr int kMaxColumns = 16;     // numeric fields per data-file row, at most
-inline constexpr int kMaxRows = 32767;     // data-file rows read, at most
-inline constexpr int kSendBufLen = 600;    // dataCfSendBuf
+inline constexpr int kMaxChannels = comp::kMaxChannels;        // coefficient / curve / factor sets
+inline constexpr int kCoefPerChannel = comp::kCoefPerChannel;  // x^0 .. x^4
+inline constexpr int kTempPoints = comp::kTempPoints;          // temperature index 0..99
+inline constexpr int kMaxColumns = 16;                         // numeric fields per data-file row, at most
+inline constexpr int kMaxRows = 32767;                         // data-file rows read, at most
+inline constexpr int kSendBufLen = comp::kSendBufLen;          // dataCfSendBuf
 inline constexpr int kAreaAddrSlots = 3;
 
 // The nine type codes that have a profile.

@@ -25,19 +25,13 @@ UploadPlanResult BuildUploadPlan(const SensorProfile& p, const CfTables& dataCf)
             plan.dataCfSendBuf[k * p.cfTableLen + x] = dataCf[k][x];
     }
     plan.frames.reserve(p.anzPrepare + p.anzArea * p.anzBlock);
-    for (int i = 0; i < p.anzPrepare; ++i) {
-        plan.frames.push_back({EraseBlockOrder, p.areaAddr[i], 0, 0, kEraseEchoWords, 0.0});
-        ++plan.eraseFrames;
-    }
-    double progress = 0.0;
+    for (int i = 0; i < p.anzPrepare; ++i)
+        plan.AddErase(p.areaAddr[i]);
     for (int j = 0; j < p.anzArea; ++j) {
         for (int b = 0; b < p.anzBlock; ++b) {
-            progress += p.progressStep;
             const auto start = static_cast<std::uint16_t>(j * p.cfTableLen + kWordsPerFrame * b);
             const auto address = static_cast<std::uint16_t>(p.areaAddr[j] + kWordsPerFrame * b);
-            plan.frames.push_back(
-                {WriteWordsOrder, address, kWordsPerFrame, start, kWriteEchoWords, progress});
-            ++plan.writeFrames;
+            plan.AddWrite(address, start, p.progressStep);
         }
     }
     r.plan = std::move(plan);

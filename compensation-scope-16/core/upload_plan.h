@@ -4,6 +4,7 @@
 
 #include "compensation-scope-16/core/compensation.h"
 #include "compensation-scope-16/core/sensor_profile.h"
+#include "compensation/upload_plan.h"
 
 #include <array>
 #include <cstdint>
@@ -13,34 +14,17 @@
 
 namespace v16 {
 
-inline constexpr std::uint16_t EraseBlockOrder = 180;
-inline constexpr std::uint16_t WriteWordsOrder = 182;
-inline constexpr std::uint16_t kWordsPerFrame = 10;
-inline constexpr int kEraseEchoWords = 2;   // CheckEcho count after an erase frame
-inline constexpr int kWriteEchoWords = 14;  // CheckEcho count after a write frame
+using comp::EraseBlockOrder;
+using comp::kEraseEchoWords;
+using comp::kWordsPerFrame;
+using comp::kWriteEchoWords;
+using comp::WriteWordsOrder;
 
-// One frame, as the arguments of FillTxBuf(order, start, address, count).
-struct UploadFrame {
-    std::uint16_t order = 0;    // EraseBlockOrder or WriteWordsOrder
-    std::uint16_t address = 0;  // sensor word address (erase: the block; write: the first word)
-    std::uint16_t count = 0;    // words carried (0 for an erase frame, 10 for a write frame)
-    std::uint16_t start = 0;    // index of the first word in dataCfSendBuf (0 for an erase frame)
-    int echoWords = 0;          // words the echo is compared over (CheckEcho's argument)
-    // The progress display after this frame is confirmed (write frames only; it starts at 0.0 and
-    // grows by progressStep per write frame). For an erase frame: unchanged, given as 0.0.
-    double progress = 0.0;
-
-    friend bool operator==(const UploadFrame&, const UploadFrame&) = default;
-};
-
-struct UploadPlan {
-    std::vector<UploadFrame> frames;  // in sending order
-    // The staged factors: the first cfTableLen factors of channel k+1 at [k*cfTableLen ..], for
-    // all six channels (what lies beyond the profile's channels is staged but not sent).
-    std::array<std::uint16_t, kSendBufLen> dataCfSendBuf{};
-    int eraseFrames = 0;
-    int writeFrames = 0;
-};
+// One frame, and the frames with the staged factors (dataCfSendBuf): the first cfTableLen
+// factors of channel k+1 at [k*cfTableLen ..], for all six channels (what lies beyond the
+// profile's channels is staged but not sent).
+using comp::UploadFrame;
+using comp::UploadPlan;
 
 struct UploadPlanResult {
     std::optional<UploadPlan> plan;  // set when the upload may go ahead

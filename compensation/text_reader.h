@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace v16::detail {
+namespace comp::detail {
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -93,4 +93,4 @@ inline bool ParseReal(std::string_view s, double& out) {
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
 }
 
-}  // namespace v16::detail
+}  // namespace comp::detail

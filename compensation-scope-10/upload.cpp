@@ -1,0 +1,20 @@
+// The upload of a data panel's correction tables into the sensor: erase frames, each followed by
+// a pause, then write frames of ten factors, each echo-checked, with the panel's own progress.
+#include "compensation/upload.h"
+#include "compensation-scope-10/varodyne10.h"
+#include "platform/ui/ui.h"
+
+namespace v10 {
+
+bool SendParaDataP(int n) {
+    const comp::UploadPlan plan = BuildUploadPlan(n, S.work);
+    if (plan.frames.empty()) return false;
+    const int panel = S.datapanel[static_cast<std::size_t>(n)];
+    const int progress = IdsOf(n).progress;
+    comp::UploadOptions options;
+    options.erasePause = kErasePause;
+    options.showProgress = [panel, progress](double value) { plat::SetCtrlVal(panel, progress, value); };
+    return comp::SendUpload(plan, options);
+}
+
+}  // namespace v10

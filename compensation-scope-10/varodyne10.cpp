@@ -1,0 +1,191 @@
+#include "compensation-scope-10/varodyne10.h"
+
+#include "branding/logo.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/ui.h"
+#include "platform/util/utility.h"
+
+namespace v10 {
+
+State S;
+
+// Defined beside the callbacks they list.
+void AddDataPanelCallbacks(plat::CallbackTable& t);
+
+void RegisterCallbacks() {
+    plat::CallbackTable t;
+    t.panels = {{"CBF_MAINP", CBF_MAINP}, {"CBF_INTERFACEP", sensorlink::CBF_INTERFACEP}};
+    t.controls = {
+        {"CBF_EditSelectSensor", CBF_EditSelectSensor},
+        {"CBF_DispStatus", CBF_DispStatus},
+        {"CBF_ButtonConnect", CBF_ButtonConnect},
+        {"CBF_ButtonDiscard", CBF_ButtonDiscard},
+        {"CBF_EditCommunicationProtocol", sensorlink::CBF_EditCommunicationProtocol},
+        {"CBF_StringIpAdress", sensorlink::CBF_StringIpAdress},
+        {"CBF_EditSelectComPort", sensorlink::CBF_EditSelectComPort},
+        {"CBF_StringPortNumber", sensorlink::CBF_StringPortNumber},
+        {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
+        {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
+    };
+    AddDataPanelCallbacks(t);
+    plat::SetCallbackTable(std::move(t));
+}
+
+sensorlink::LinkConfig LinkSetUp() {
+    sensorlink::LinkConfig c;
+    c.mainStatus = MAINP_STATUS;
+    c.mainComPort = MAINP_COMPORT;
+    c.mainServer = MAINP_SERVER;
+    c.ifProtocol = INTERFACEP_PROTOCOL;
+    c.ifServer = INTERFACEP_SERVER;
+    c.ifComPort = INTERFACEP_COMPORT;
+    c.ifBaud = 0;  // no baud-rate ring: 19200 baud, four-line settings file
+    c.ifPort = INTERFACEP_PORT;
+    c.ifTry = INTERFACEP_TRY;
+    c.ifStatus = INTERFACEP_STATUS;
+    c.ifAccept = INTERFACEP_ACCEPT;
+    c.echoLimit = 2.0;
+    c.setChildPanel = SetChildPanel;
+    return c;
+}
+
+void SetUpBranding() {
+    branding::BrandingConfig b;
+    b.panel = S.mainpanel;
+    b.decoration = MAINP_DECORATION;
+    b.picture = MAINP_PICTURE;
+    b.title = kTitle;
+    b.variant0TitleLeft = 240;
+    b.programDir = S.proj_dir;
+    branding::SetUpBranding(b);
+}
+
+int StartUp(int argc, char** argv) {
+    S = State{};
+    sensorlink::ResetLink(LinkSetUp());
+    if (plat::InitCVIRTE(argc, argv) == 0) return -1;
+    RegisterCallbacks();
+    S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP);
+    if (S.mainpanel < 0) return -1;
+    for (int n = 1; n <= 5; ++n) {
+        S.datapanel[n] = plat::LoadPanel(S.mainpanel, kPanelFile, n);  // resources 1..5
+        if (S.datapanel[n] < 0) return -1;
+    }
+    S.interfacepanel = plat::LoadPanel(0, kPanelFile, INTERFACEP);
+    if (S.interfacepanel < 0) return -1;
+    for (int n = 1; n <= 5; ++n)
+        plat::SetPanelPos(S.datapanel[n], 105, 8);
+    plat::DisplayPanel(S.mainpanel);
+    InitAll();
+    return 0;
+}
+
+void ShutDown() {
+    sensorlink::CloseLink();
+    plat::Combo_DiscardComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    plat::DiscardPanel(S.mainpanel);
+    plat::DiscardPanel(S.interfacepanel);
+}
+
+int WinMain(int argc, char** argv) {
+    if (StartUp(argc, argv) < 0) return -1;
+    plat::RunUserInterface();
+    ShutDown();
+    return 0;
+}
+
+void InitAll() {
+    auto& L = sensorlink::g;
+    L.mainpanel = S.mainpanel;
+    L.interfacepanel = S.interfacepanel;
+    L.anzframe = 18;
+    L.comport = 1;
+    L.tcpcon = 0;
+    L.sync = 0x0055;
+    L.order = 1;
+    S.selSensor = 0;
+    S.proj_dir = plat::GetProjectDir();
+    sensorlink::BuildSettingsPaths(S.proj_dir);
+    S.file_name = S.proj_dir;
+    SetUpBranding();
+    branding::ShowLogo(5);
+    plat::Combo_NewComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    plat::Combo_SetComboAttribute(S.interfacepanel, INTERFACEP_SERVER, plat::COMBO_ATTR_FRAME_COLOR,
+                                  0xE0E0E0);
+    sensorlink::ReadServerHistory();
+    sensorlink::GetConnectionSettingsFromFile();
+    sensorlink::InitConnectPanel();
+    sensorlink::TryToConnect();
+}
+
+void SetChildPanel() {
+    S.selSensor = RecognizeSensor(std::string_view(sensorlink::g.version, 36), S.selSensor);
+    plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(S.selSensor));
+    ShowChildPanel();
+}
+
+void ShowChildPanel() {
+    plat::GetCtrlVal(S.mainpanel, MAINP_SENSOR, S.selSensor);
+    for (int n = 1; n <= 5; ++n)
+        plat::HidePanel(S.datapanel[n]);
+    const int shown = DataPanelOf(S.selSensor);
+    if (shown != 0) plat::DisplayPanel(S.datapanel[shown]);
+}
+
+int CBF_MAINP(int, int event, void*, int, int) {
+    if (event == plat::EVENT_CLOSE) plat::QuitUserInterface(0);
+    return 0;
+}
+
+int CBF_DispStatus(int, int, int, void*, int, int) {
+    return 0;
+}
+
+int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
+    if (event == plat::EVENT_COMMIT && S.uploading) {
+        // The panel that is writing its tables stays in front: the ring goes back to its type.
+        plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(S.selSensor));
+    } else if (event == plat::EVENT_COMMIT) {
+        ShowChildPanel();
+    } else if (event == plat::EVENT_RIGHT_CLICK) {
+        plat::MessagePopup("INFO!", kSensorHelp);
+    }
+    return 0;
+}
+
+// ---- the connection panel with kept settings ----
+
+int CBF_ButtonConnect(int, int, int event, void*, int, int) {
+    if (event == plat::EVENT_COMMIT) {
+        if (S.uploading) return 0;  // the link stays as it is while tables are written
+        const int ip = S.interfacepanel;
+        plat::GetCtrlVal(ip, INTERFACEP_PROTOCOL, S.comprotocolold);
+        plat::GetCtrlVal(ip, INTERFACEP_COMPORT, S.comportold);
+        plat::GetCtrlVal(ip, INTERFACEP_SERVER, S.ipBufOld, sizeof S.ipBufOld);
+        plat::GetCtrlVal(ip, INTERFACEP_PORT, S.portNumStrOld, sizeof S.portNumStrOld);
+        plat::SetCtrlAttribute(ip, INTERFACEP_ACCEPT, plat::ATTR_DIMMED, 1);
+        plat::DisplayPanel(ip);
+    } else if (event == plat::EVENT_RIGHT_CLICK) {
+        plat::MessagePopup("INFO!", InfoButtonConnect);
+    }
+    return 0;
+}
+
+int CBF_ButtonDiscard(int, int, int event, void*, int, int) {
+    if (event == plat::EVENT_COMMIT) {
+        if (S.uploading) return 0;
+        const int ip = S.interfacepanel;
+        plat::SetCtrlVal(ip, INTERFACEP_PROTOCOL, static_cast<int>(S.comprotocolold));
+        plat::SetCtrlVal(ip, INTERFACEP_COMPORT, static_cast<int>(S.comportold));
+        plat::SetCtrlVal(ip, INTERFACEP_SERVER, S.ipBufOld);
+        plat::SetCtrlVal(ip, INTERFACEP_PORT, S.portNumStrOld);
+        plat::SetCtrlAttribute(ip, INTERFACEP_ACCEPT, plat::ATTR_DIMMED, 1);
+        sensorlink::InitConnectPanel();
+        sensorlink::TryToConnect();
+    } else if (event == plat::EVENT_RIGHT_CLICK) {
+        plat::MessagePopup("INFO!", InfoButtonDiscard);
+    }
+    return 0;
+}
+
+}  // namespace v10

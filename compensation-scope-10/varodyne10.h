@@ -1,0 +1,170 @@
+// VarodyneV10, the temperature-compensation scope 1.0: start-up, sensor recognition, the five data
+// panels with their calculations, equation files and uploads, and the connection panel's kept
+// settings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "compensation-scope-10/core/data_panels.h"
+#include "compensation-scope-10/core/sensor_types.h"
+#include "compensation-scope-10/core/upload_layout.h"
+#include "compensation-scope-10/ids.h"
+#include "link/link.h"
+
+namespace v10 {
+
+// Where the controls of a data panel are: the same numbers on the four three-channel panels, others
+// on the six-channel panel.
+struct PanelIds {
+    int channels;
+    int coefFirst, temp, curveFirst, setPointFirst;
+    int saveLed, saveStatus, progress;
+    int chartAll, cfChartAll;
+    std::array<int, 3> chart, cfChart;  // red, green, blue (three-channel panels only)
+};
+inline constexpr PanelIds kThreeChannelIds = {kThreeChannels,
+                                              DATAP_COEF_FIRST,
+                                              DATAP_TEMP,
+                                              DATAP_CURVE_FIRST,
+                                              DATAP_SETPOINT_FIRST,
+                                              DATAP_SAVELED,
+                                              DATAP_SAVESTATUS,
+                                              DATAP_PROGRESS,
+                                              DATAP_CHART_ALL,
+                                              DATAP_CFCHART_ALL,
+                                              {DATAP_CHART_RED, DATAP_CHART_GREEN, DATAP_CHART_BLUE},
+                                              {DATAP_CFCHART_RED, DATAP_CFCHART_GREEN, DATAP_CFCHART_BLUE}};
+inline constexpr PanelIds kSixChannelIds = {
+    kSixChannels,          DATAP3_COEF_FIRST, DATAP3_TEMP,       DATAP3_CURVE_FIRST,
+    DATAP3_SETPOINT_FIRST, DATAP3_SAVELED,    DATAP3_SAVESTATUS, DATAP3_PROGRESS,
+    DATAP3_CHART,          DATAP3_CFCHART,    {0, 0, 0},         {0, 0, 0}};
+// The controls of data panel n (1..5).
+const PanelIds& IdsOf(int n);
+
+// The program's module state, alive for the whole run.
+struct State {
+    int mainpanel = 0;
+    int interfacepanel = 0;
+    std::array<int, 6> datapanel{};  // datapanel[1] .. datapanel[5]; [0] unused
+    SensorTypeCode selSensor = 0;    // the type whose data panel is in use; 0: none
+    std::string proj_dir;
+    std::string file_name;  // the path last chosen in an equation-file popup
+    WorkingData work;       // coefficients, curves and factor tables of all data panels
+
+    // The interface panel's settings as CONNECT found them; DISCARD puts them back.
+    std::uint16_t comprotocolold = 0;
+    std::uint16_t comportold = 0;
+    char ipBufOld[256] = {};
+    char portNumStrOld[32] = {};
+
+    bool uploading = false;  // a SEND is writing tables into the sensor
+};
+
+extern State S;
+
+inline constexpr const char* kTitle = "VARODYNE-Scope V1.0";
+inline constexpr const char* kSensorHelp = "Select the sensor for temperature compensation.";
+inline constexpr const char* InfoButtonConnect = " Open a panel to select an interface protocol.";
+inline constexpr const char* InfoButtonDiscard = " Return to main panel with old settings.";
+inline constexpr int kLedBusy = 0xFF0000;
+inline constexpr int kLedIdle = 0xE0E0E0;
+inline constexpr double kErasePause = 0.2;  // seconds after each erase frame
+
+// ---- start-up and end (varodyne10.cpp) ----
+// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+int WinMain(int argc, char** argv);
+// Start-up up to the event loop (engine, panels, InitAll); -1 on failure. Used by WinMain and tests.
+int StartUp(int argc = 0, char** argv = nullptr);
+// What follows the event loop: the link ended, the panels discarded.
+void ShutDown();
+void RegisterCallbacks();
+void InitAll();
+// The sensor link's set-up for this program: status MAINP 5, COM-port display 4, server display 3,
+// the interface panel without a baud-rate ring (four-line settings file), echo limit 2.0 s, and
+// SetChildPanel after every complete version reply.
+sensorlink::LinkConfig LinkSetUp();
+// The branding of the main panel (decoration 10, picture 9, this program's title).
+void SetUpBranding();
+
+// Recognition after a version reply, and the data panel of the ring's type.
+void SetChildPanel();
+void ShowChildPanel();
+
+// ---- data panels (data_panels.cpp): n is the data panel, 1..5 ----
+void CalcCurvesDataP(int n);
+// The set points at T; the values that did not fit 16 bits (shown as 0 or 65535).
+std::vector<RangeIssue> CalcSetPointDataP(int n);
+// The factor tables from the set points the panel shows; the values that did not fit.
+std::vector<RangeIssue> CalcCfCurvesDataP(int n);
+// The whole send sequence of SEND: status, recalculation, refusal or upload, verdict.
+void SendSequence(int n);
+void SaveEquation(int n);
+void GetEquation(int n);
+// Shows one chart of a set and hides the others.
+void ShowOnly(int n, int show, std::initializer_list<int> hide);
+
+// ---- uploads (upload.cpp) ----
+// Writes the panel's tables into the sensor; true only when every frame was echoed.
+bool SendParaDataP(int n);
+
+void CalcCurvesDataP1();
+void CalcSetPointDataP1();
+void CalcCfCurvesDataP1();
+bool SendParaDataP1();
+void CalcCurvesDataP2();
+void CalcSetPointDataP2();
+void CalcCfCurvesDataP2();
+bool SendParaDataP2();
+void CalcCurvesDataP3();
+void CalcSetPointDataP3();
+void CalcCfCurvesDataP3();
+bool SendParaDataP3();
+void CalcCurvesDataP4();
+void CalcSetPointDataP4();
+void CalcCfCurvesDataP4();
+bool SendParaDataP4();
+void CalcCurvesDataP5();
+void CalcSetPointDataP5();
+void CalcCfCurvesDataP5();
+bool SendParaDataP5();
+
+// ---- callbacks ----
+int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_DispStatus(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonDiscard(int panel, int control, int event, void* cbd, int e1, int e2);
+
+#define V10_DATAPANEL_CALLBACKS(N)                                                                      \
+    int CBF_DATAP##N(int panel, int event, void* cbd, int e1, int e2);                                  \
+    int CBF_DataP##N##ButtonSendCF(int panel, int control, int event, void* cbd, int e1, int e2);       \
+    int CBF_DataP##N##ButtonSaveEquation(int panel, int control, int event, void* cbd, int e1, int e2); \
+    int CBF_DataP##N##ButtonGetEquation(int panel, int control, int event, void* cbd, int e1, int e2);  \
+    int CBF_DataP##N##ButtonCalcCurves(int panel, int control, int event, void* cbd, int e1, int e2);   \
+    int CBF_DataP##N##ButtonCalcCalib(int panel, int control, int event, void* cbd, int e1, int e2);    \
+    int CBF_DataP##N##EditTemp(int panel, int control, int event, void* cbd, int e1, int e2);
+#define V10_SHOW_CALLBACKS(N)                                                                          \
+    int CBF_DataP##N##ButtonShowRed(int panel, int control, int event, void* cbd, int e1, int e2);     \
+    int CBF_DataP##N##ButtonShowGreen(int panel, int control, int event, void* cbd, int e1, int e2);   \
+    int CBF_DataP##N##ButtonShowBlue(int panel, int control, int event, void* cbd, int e1, int e2);    \
+    int CBF_DataP##N##ButtonShowCfRed(int panel, int control, int event, void* cbd, int e1, int e2);   \
+    int CBF_DataP##N##ButtonShowCfGreen(int panel, int control, int event, void* cbd, int e1, int e2); \
+    int CBF_DataP##N##ButtonShowCfBlue(int panel, int control, int event, void* cbd, int e1, int e2);
+
+V10_DATAPANEL_CALLBACKS(1)
+V10_DATAPANEL_CALLBACKS(2)
+V10_DATAPANEL_CALLBACKS(3)
+V10_DATAPANEL_CALLBACKS(4)
+V10_DATAPANEL_CALLBACKS(5)
+V10_SHOW_CALLBACKS(1)
+V10_SHOW_CALLBACKS(2)
+V10_SHOW_CALLBACKS(4)
+V10_SHOW_CALLBACKS(5)
+#undef V10_DATAPANEL_CALLBACKS
+#undef V10_SHOW_CALLBACKS
+
+}  // namespace v10

@@ -1,0 +1,92 @@
+#include "compensation/equation_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "compensation/text_reader.h"
+#include "platform/files/safewrite.h"
+
+namespace comp {
+
+namespace {
+
+constexpr std::size_t kNumberChars = 127;  // longest number token accepted
+
+std::string SysError(int err) {
+    return std::strerror(err);
+}
+
+}  // namespace
+
+EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span<const double> values) {
+    EquationSaveResult r;
+    if (values.empty()) {
+        r.error = "There are no coefficients to save.";
+        return r;
+    }
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            r.error = "A coefficient is not a finite number: nothing was saved.";
+            return r;
+        }
+    }
+
+    std::string text;
+    char number[64];
+    for (double v : values) {
+        const int n = std::snprintf(number, sizeof number, "%*.17g\n", kEquationFieldWidth, v);
+        text.append(number, static_cast<std::size_t>(n));
+    }
+    std::string why;
+    if (!plat::SafeWriteFile(path, text, why)) {
+        r.error = "Can not write equation file\n" + path.string() + "\n" + why;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n) {
+    EquationLoadResult r;
+    if (n == 0) {
+        r.error = "There are no coefficients to load.";
+        return r;
+    }
+    std::unique_ptr<std::FILE, detail::FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        r.error = "Can not open equation file\n" + path.string() + "\n" + SysError(errno);
+        return r;
+    }
+    auto src = std::make_unique<detail::ByteSource>(file.get());
+    std::vector<double> values;
+    values.reserve(n);
+    std::string tok;
+    bool whole = true;
+    while (values.size() < n && src->ReadToken(tok, kNumberChars, whole)) {
+        double v = 0.0;
+        if (!whole || !detail::ParseReal(tok, v)) {
+            r.error = "Equation file\n" + path.string() + "\nnumber " + std::to_string(values.size() + 1) +
+                      " is not a number: \"" + tok.substr(0, 40) + (whole ? "" : "...") + "\"";
+            return r;
+        }
+        values.push_back(v);
+    }
+    if (src->Failed()) {
+        r.error = "Error while reading equation file\n" + path.string();
+        return r;
+    }
+    if (values.empty()) {
+        r.error = "Equation file\n" + path.string() + "\nholds no numbers.";
+        return r;
+    }
+    r.numbersRead = values.size();
+    values.resize(n, 0.0);
+    r.values = std::move(values);
+    r.ok = true;
+    return r;
+}
+
+}  // namespace comp

@@ -1,0 +1,167 @@
+// Equation files of the data panels: the file as written, round trips, files that cannot be read or
+// are short, and what each kind of panel recalculates after a load.
+#include "compensation/equation_file.h"
+#include "tests/compensation-scope-10/v10_fixture.h"
+
+using namespace v10test;
+
+namespace {
+
+class Equations : public V10Test {
+  protected:
+    std::vector<double> Fields(int n) {
+        const auto& ids = v10::IdsOf(n);
+        std::vector<double> f;
+        for (int c = ids.coefFirst; c < ids.coefFirst + 5 * ids.channels; ++c)
+            f.push_back(Real(dp(n), c));
+        return f;
+    }
+};
+
+TEST_F(Equations, SaveWritesFifteenNumbersAtFullPrecision) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const int p = dp(1);
+    ASSERT_TRUE(Type(p, v10::CoefCtrl(0, 4), 1.25e-7));
+    ASSERT_TRUE(Type(p, v10::CoefCtrl(0, 1), -0.1));
+    ASSERT_TRUE(Type(p, v10::CoefCtrl(2, 0), 512.5));
+    const std::string path = dir.file("coef.equ");
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP_SAVEEQU));
+    EXPECT_EQ(popups.count("message"), 0u);
+    ASSERT_EQ(popups.count("file"), 1u);
+    EXPECT_EQ(popups.popups[0].title, "equation");
+    EXPECT_EQ(popups.popups[0].text, "equation.equ");
+    EXPECT_EQ(popups.popups[0].directory, dir.path());
+    EXPECT_EQ(v10::S.file_name, path);
+    EXPECT_EQ(testsupport::ReadFile(path),
+              "1.2499999999999999e-07\n"
+              "         0\n"
+              "         0\n"
+              "-0.10000000000000001\n"
+              "      1000\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "      1000\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "     512.5\n");
+}
+
+TEST_F(Equations, RoundTripBetweenPanelsAndBitExact) {
+    StartWith(Wire::Tcp, kTypes[3].version);  // the six-channel panel
+    const int p = dp(3);
+    const double values[] = {1.0 / 3.0e6, -2.5e-9, 0.1 / 3.0, 7.0 / 3.0, 1234.5678901234567};
+    for (int c = 0; c < 30; ++c)
+        ASSERT_TRUE(Type(p, v10::DATAP3_COEF_FIRST + c, values[c % 5] * (c + 1)));
+    const auto saved = Fields(3);
+    const std::string path = dir.file("six.equ");
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP3_SAVEEQU));
+    // Every field changed, then loaded back: the same bits.
+    for (int c = 0; c < 30; ++c)
+        ASSERT_TRUE(Type(p, v10::DATAP3_COEF_FIRST + c, 0.0));
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP3_GETEQU));
+    EXPECT_EQ(Fields(3), saved);
+    // A three-channel panel takes the first fifteen numbers (the red, green and blue polynomials).
+    ASSERT_TRUE(plat::test::CommitValue(mainp(), v10::MAINP_SENSOR, 300));
+    popups.files = {path};
+    ASSERT_TRUE(Click(dp(2), v10::DATAP_GETEQU));
+    EXPECT_EQ(Fields(2), std::vector<double>(saved.begin(), saved.begin() + 15));
+    for (const auto& m : popups.popups)
+        EXPECT_EQ(m.kind, "file") << m.text;
+}
+
+struct BadFile {
+    const char* name;
+    std::string content;  // "" with missing: no file at all
+    bool missing;
+    const char* says;
+};
+
+class BadEquationFiles : public Equations, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadEquationFiles, ChangeNothingAndSaySo) {
+    const auto& b = GetParam();
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const int p = dp(1);
+    ASSERT_TRUE(Type(p, v10::CoefCtrl(1, 2), 0.25));
+    const auto before = Fields(1);
+    const std::string path = dir.file("bad.equ");
+    if (!b.missing) testsupport::WriteFile(path, b.content);
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP_GETEQU));
+    EXPECT_EQ(Fields(1), before);
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+    EXPECT_NE(popups.popups.back().text.find(b.says), std::string::npos) << popups.popups.back().text;
+    EXPECT_NE(popups.popups.back().text.find("Nothing was loaded."), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadEquationFiles,
+                         ::testing::Values(BadFile{"missing", "", true, "Can not open equation file"},
+                                           BadFile{"empty", "", false, "holds no numbers"},
+                                           BadFile{"short", "1\n2\n3\n4\n5\n", false,
+                                                   "holds only 5 of the 15 coefficients needed"},
+                                           BadFile{"garbage", "1\n2\nthree\n", false,
+                                                   "number 3 is not a number: \"three\""},
+                                           BadFile{"not_finite", "1 2 3 inf 5 6 7 8 9 10 11 12 13 14 15",
+                                                   false, "number 4 is not a number"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Equations, AFolderCannotBeSavedOverAndCancelDoesNothing) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    std::filesystem::create_directory(dir.file("d.equ"));
+    popups.files = {dir.file("d.equ")};
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_SAVEEQU));
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_NE(popups.popups.back().text.find("Can not write equation file"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("d.equ")));
+    popups.files = {};  // cancelled
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_SAVEEQU));
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_GETEQU));
+    EXPECT_EQ(popups.count("message"), 1u);
+}
+
+// A three-channel panel only fills its fields; the six-channel panel recalculates curves, factors
+// (from the set points it showed before) and then the set points.
+TEST_F(Equations, WhatALoadRecalculates) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const std::string path = dir.file("flat2000.equ");
+    std::vector<double> flat(30, 0.0);
+    for (int c = 0; c < 6; ++c)
+        flat[5 * c + 4] = 2000.0;
+    ASSERT_TRUE(comp::SaveEquationFile(path, flat).ok);
+
+    // Three channels: the neutral curves stay until a calculation.
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_SEND));
+    popups.files = {path};
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_GETEQU));
+    EXPECT_EQ(Real(dp(1), v10::CoefCtrl(0, 0)), 2000.0);
+    EXPECT_EQ(v10::S.work.curve[0][0], 1000.0);
+    EXPECT_EQ(Int(dp(1), v10::DATAP_SETPOINT_FIRST), 1000);
+
+    // Six channels: set points 1000 from a first calculation, then the load of flat 2000 curves.
+    ASSERT_TRUE(plat::test::CommitValue(mainp(), v10::MAINP_SENSOR, 400));
+    const int p = dp(3);
+    ASSERT_TRUE(Click(p, v10::DATAP3_CALCCURVES));
+    ASSERT_TRUE(Type(p, v10::DATAP3_TEMP, 25));
+    ASSERT_EQ(Int(p, v10::DATAP3_SETPOINT_FIRST + 4), 1000);
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP3_GETEQU));
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(v10::S.work.curve[c][50], 2000.0);
+        EXPECT_EQ(v10::S.work.cf[c][50], 512) << c;  // 1000 * 1024 / 2000: the set points before the load
+        EXPECT_EQ(Int(p, v10::DATAP3_SETPOINT_FIRST + c), 2000) << c;
+        EXPECT_EQ(Real(p, v10::DATAP3_CURVE_FIRST + c), 2000.0) << c;
+    }
+    // CALC FACTORS brings the tables into line.
+    ASSERT_TRUE(Click(p, v10::DATAP3_CALCCALIB));
+    EXPECT_EQ(v10::S.work.cf[3][50], 1024);
+}
+
+}  // namespace
