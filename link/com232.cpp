@@ -69,6 +69,12 @@ bool WriteFrame(unsigned tcpTimeoutMs) {
     return true;
 }
 
+bool WriteFrameNoReply(unsigned tcpTimeoutMs) {
+    if (!WriteFrame(tcpTimeoutMs)) return false;
+    g.inFlight = false;
+    return true;
+}
+
 bool WaitForReply(double limit) {
     const int want = g.anzframe * 2;
     g.tstart = plat::Timer();
@@ -105,9 +111,13 @@ bool WaitForReply(double limit) {
 }
 
 void SetPopupTimeout() {
+    if (g.cfg.beforeTimeoutReport) g.cfg.beforeTimeoutReport();
     g.comecho = 0;
     ShowStatus("TIMEOUT");
-    plat::DisplayPanel(g.interfacepanel);
+    if (g.cfg.showInterfacePanel)
+        g.cfg.showInterfacePanel();
+    else
+        plat::DisplayPanel(g.interfacepanel);
 }
 
 void CheckEcho(int n) {
@@ -221,6 +231,7 @@ long BaudFromIndex(int index) {
 }
 
 void InitRS232() {
+    if (g.cfg.beforeOpenSerial) g.cfg.beforeOpenSerial();
     plat::CloseCom(g.comport);
     const long baud = g.cfg.ifBaud ? BaudFromIndex(g.combaudrate) : 19200;
     g.ret = static_cast<short>(
@@ -249,7 +260,10 @@ void InitTCP_IP() {
     plat::SetWaitCursor(0);
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, TCPErrorTable(g.ret));
-        plat::MessagePopup("TCP Client", g.szStatus);
+        if (g.cfg.reportConnectError)
+            g.cfg.reportConnectError(g.szStatus);
+        else
+            plat::MessagePopup("TCP Client", g.szStatus);
         g.tcpcon = 0;
         return;
     }

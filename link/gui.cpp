@@ -78,7 +78,10 @@ void TryToConnect() {
         g.ret = -1;  // no link for an unknown protocol
     }
     if (g.ret >= 0) {
-        CheckComLine();
+        if (g.cfg.checkComLine)
+            g.cfg.checkComLine();
+        else
+            CheckComLine();
     } else {
         SetPopupTimeout();
     }

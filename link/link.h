@@ -67,6 +67,16 @@ struct LinkConfig {
     std::function<void()> setChildPanel;  // after a complete version reply
     // Where InitRS232 reports the open error (szStatus); unset: into the main status field.
     std::function<void(const char*)> reportOpenError;
+    // Where InitTCP_IP reports the connect error (szStatus); unset: a "TCP Client" message.
+    std::function<void(const char*)> reportConnectError;
+    // Run first by InitRS232, before the port is closed and reopened.
+    std::function<void()> beforeOpenSerial;
+    // The line check TryToConnect runs once the link is open; unset: the link's CheckComLine.
+    std::function<void()> checkComLine;
+    // Run first by the time-out report.
+    std::function<void()> beforeTimeoutReport;
+    // How the time-out report brings the interface panel up; unset: DisplayPanel.
+    std::function<void()> showInterfacePanel;
 };
 
 // ---- the link's module state: one set per program, alive for the whole run ----
@@ -123,6 +133,9 @@ bool FillTxBuf(std::uint16_t order, std::uint16_t start, std::uint16_t address, 
 // given time-out). nBytesW gets the count written. Returns false, writing nothing, while another
 // request is in flight.
 bool WriteFrame(unsigned tcpTimeoutMs = 2000);
+// The write step of a request that no reply answers: written like WriteFrame, but nothing is
+// awaited, so the link is free for the next request at once.
+bool WriteFrameNoReply(unsigned tcpTimeoutMs = 2000);
 // Waits until a whole reply is in or `limit` seconds have passed; true when it is complete.
 bool WaitForReply(double limit);
 // Compares the reply with the request over n words; reports a time-out on any failure.

@@ -1,10 +1,10 @@
 #include "colour-scope/core/safe_write.h"
 
-#include <atomic>
+#include "platform/files/safewrite.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -61,56 +61,17 @@ bool ResolveTarget(const fs::path& path, fs::path& target, std::string& error) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view content) {
-    const char* p = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view content) {
     WriteResult r;
-    fs::path target;
-    if (!ResolveTarget(path, target, r.error)) return r;
-
-    // A temporary name beside the target that nobody else uses.
-    static std::atomic<unsigned> counter{0};
-    std::random_device rd;
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++) + "-" + std::to_string(rd() % 1000000));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        r.error = Failure(path, std::strerror(errno));
+    if (path.empty()) {
+        r.error = "No file name was given.";
         return r;
     }
-
-    // A replaced file keeps its permissions.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-
-    int err = 0;
-    if (!WriteAll(fd, content) || ::fsync(fd) != 0) err = errno != 0 ? errno : EIO;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        r.error = Failure(path, std::strerror(err));
+    const plat::SafeWriteResult w = plat::SafeWriteFile(path, content);
+    if (!w.ok()) {
+        r.error = Failure(path, w.reason);
         return r;
     }
     r.ok = true;

@@ -1,11 +1,8 @@
 #pragma once
-// Replacing a file as a whole: the content goes into a temporary file beside the target, which is
-// flushed to disk and then renamed over the target, so a failed save leaves the earlier file as it
-// was. A symbolic link is followed to the file it names (the link stays a link); an existing
-// target that is not a regular file (a directory, a device) is refused.
-//
-// Kept in this one function so that the shared file helper of the platform layer can take its
-// place without touching the callers.
+// Writing the colour scope's files. A whole file is replaced through the platform's safe write
+// (temporary file beside the target, flushed, renamed over it: a failed save leaves the earlier
+// file as it was; links are followed, what is not a regular file is refused); the error text names
+// the file for the technician.
 
 #include <filesystem>
 #include <string>

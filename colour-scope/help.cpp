@@ -1,0 +1,39 @@
+// Help texts on a right click, and the callbacks of controls whose only action so far is their help.
+#include "colour-scope/help_texts.h"
+#include "colour-scope/qvhuex.h"
+
+namespace colourscope {
+
+int ResourceOf(int panelHandle) {
+    if (panelHandle <= 0) return 0;
+    const std::pair<int, int> panels[] = {
+        {S.mainpanel, MAINP},     {S.parapanel, PARAP},
+        {S.ttpanel, TTP},         {S.datapanel, DATAP},
+        {S.tapanel, TAP},         {S.interfacepanel, INTERFACEP},
+        {S.grouppanel, PGROUP},   {S.recpanel, RECP},
+        {S.calibpanel, CALIBP},   {S.graphpanel, GRAPHP},
+        {S.teachpanel, TEACHP},   {S.colbigpanel, COLBIGP},
+        {S.grpbigpanel, GRPBIGP}, {S.p3sidesview, P3SIDESVIEW},
+    };
+    for (const auto& [handle, resource] : panels)
+        if (handle == panelHandle) return resource;
+    return 0;
+}
+
+bool ShowHelp(int panel, int control) {
+    const HelpText* h = FindHelpText(ResourceOf(panel), control);
+    if (!h) return false;
+    plat::MessagePopup(h->title, h->text);
+    return true;
+}
+
+int CBF_HelpOnly(int panel, int control, int event, void*, int, int) {
+    if (event == plat::EVENT_RIGHT_CLICK) ShowHelp(panel, control);
+    return 0;
+}
+
+int CBF_PanelNoAction(int, int, void*, int, int) {
+    return 0;
+}
+
+}  // namespace colourscope

@@ -1,0 +1,214 @@
+// Start-up, the callback table and the end of QvHuex3V63.
+#include "colour-scope/qvhuex.h"
+
+#include "link/link.h"
+#include "platform/ui/combobox.h"
+#include "platform/util/utility.h"
+
+namespace colourscope {
+
+State S;
+
+void RegisterCallbacks() {
+    plat::CallbackTable t;
+    t.panels = {
+        {"CBF_MAINP", CBF_MAINP},
+        {"CBF_COLBIGP", CBF_COLBIGP},
+        {"CBF_GRPBIGP", CBF_GRPBIGP},
+    };
+    for (const char* name : {"CBF_PARAP", "CBF_TTP", "CBF_DATAP", "CBF_TAP", "CBF_INTERFACEP", "CBF_PGROUP",
+                             "CBF_RECP", "CBF_CALIBP", "CBF_GRAPHP", "CBF_TEACHP", "CBF_P3SIDESVIEW"})
+        t.panels.emplace(name, CBF_PanelNoAction);
+
+    t.controls = {
+        // main panel
+        {"CBF_ButtonConnect", CBF_ButtonConnect},
+        {"CBF_ButtonPara", CBF_ButtonPara},
+        {"CBF_ButtonTeachTable", CBF_ButtonTeachTable},
+        {"CBF_ButtonColorGroups", CBF_ButtonColorGroups},
+        {"CBF_ButtonRecorder", CBF_ButtonRecorder},
+        {"CBF_ButtonCalibrate", CBF_ButtonCalibrate},
+        {"CBF_ButtonTableAttr", CBF_ButtonTableAttr},
+        {"CBF_SelectRAM", CBF_SelectRAM},
+        {"CBF_SelectEEPROM", CBF_SelectEEPROM},
+        {"CBF_SelectFILE", CBF_SelectFILE},
+        {"CBF_ButtonSend", CBF_ButtonSend},
+        {"CBF_ButtonGet", CBF_ButtonGet},
+        {"CBF_ButtonGo", CBF_ButtonGo},
+        {"CBF_ButtonStop", CBF_ButtonStop},
+        // interface panel
+        {"CBF_EditCommunicationProtocol", sensorlink::CBF_EditCommunicationProtocol},
+        {"CBF_StringIpAdress", sensorlink::CBF_StringIpAdress},
+        {"CBF_EditSelectComPort", sensorlink::CBF_EditSelectComPort},
+        {"CBF_StringPortNumber", sensorlink::CBF_StringPortNumber},
+        {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
+        {"CBF_ButtonAccept", CBF_ButtonAccept},
+        {"CBF_ButtonDiscard", CBF_ButtonDiscard},
+        {"CBF_EditID", CBF_EditID},
+        // parameter and group panels
+        {"CBF_EditPmode", CBF_EditPmode},
+        {"CBF_EditMaxcolNo", CBF_EditMaxcolNo},
+        {"CBF_EditOutmode", CBF_EditOutmode},
+        {"CBF_Evalmode", CBF_Evalmode},
+        {"CBF_Calcmode", CBF_Calcmode},
+        {"CBF_EditExteach", CBF_EditExteach},
+        {"CBF_EditTrigger", CBF_EditTrigger},
+        {"CBF_EditColorGroups", CBF_EditColorGroups},
+        // data panel
+        {"CBF_SelectSource", CBF_SelectSource},
+        {"CBF_DispCOL", CBF_DispCOL},
+        {"CBF_DispGroup", CBF_DispGroup},
+    };
+    // Controls whose only action is their help text on a right click.
+    for (const char* name :
+         {"CBF_SlidePower", "CBF_EditDynWinLoHi", "CBF_EditAverage", "CBF_EditIntlim",  "CBF_EditHold",
+          "CBF_DispX",      "CBF_DispY",          "CBF_DispINT",     "CBF_DispRGB",     "CBF_DispRED",
+          "CBF_DispGREEN",  "CBF_DispBLUE",       "CBF_DispTemp",    "CBF_DispStatus",  "CBF_GraphRGB",
+          "CBF_GraphData1", "CBF_GraphData2",     "CBF_DispBars",    "CBF_DispBarsRAW", "CBF_DispRawDelta"})
+        t.controls.emplace(name, CBF_HelpOnly);
+    // The teach table, table attributes, groups table, mean-value teach, calibration, graph panel,
+    // 3-sides view and recorder: laid out and showing their help texts, their actions not yet built.
+    for (const char* name : {"CBF_GridCtt",
+                             "CBF_EditNo",
+                             "CBF_RadioInc",
+                             "CBF_ButtonTeachDataTo",
+                             "CBF_ButtonApplyFromAll",
+                             "CBF_ButtonResetTable",
+                             "CBF_ButtonTeachMeanVal",
+                             "CBF_EditSetColor",
+                             "CBF_EditRow",
+                             "CBF_EditColorNumericRow",
+                             "CBF_ButtonSetRowColor",
+                             "CBF_ButtonSaveArray",
+                             "CBF_ButtonGetArray",
+                             "CBF_ButtonSetStartupArray",
+                             "CBF_EditGridGroups",
+                             "CBF_ButtonResetGroupTable",
+                             "CBF_ButtonTpCapture",
+                             "CBF_ButtonTpUndo",
+                             "CBF_DispTpCounter",
+                             "CBF_ButtonTpTeachToTable",
+                             "CBF_ButtonTpResetTable",
+                             "CBF_EditTpTeachCtoWith",
+                             "CBF_EditTpValueCto",
+                             "CBF_EditTpTeachItoWith",
+                             "CBF_EditTpValueIto",
+                             "CBF_ButtonTpClose",
+                             "CBF_EditTpRowNo",
+                             "CBF_GridTpValues",
+                             "CBF_GridTpMean",
+                             "CBF_DispTpMaxDeltaXY",
+                             "CBF_DispTpMaxDeltaInt",
+                             "CBF_ButtonCalcCF",
+                             "CBF_EditSetValue",
+                             "CBF_EditMaxDelta",
+                             "CBF_EditCFR",
+                             "CBF_EditCFG",
+                             "CBF_EditCFB",
+                             "CBF_ButtonSendCF",
+                             "CBF_ButtonGetCF",
+                             "CBF_EditSignal",
+                             "CBF_PanelGraphGraph",
+                             "CBF_ButtonGpClose",
+                             "CBF_Graph3SidesView",
+                             "CBF_EditSelectDataRec",
+                             "CBF_EditInterval",
+                             "CBF_EditRecVal",
+                             "CBF_DispRecordTime",
+                             "CBF_DispRecordedValues",
+                             "CBF_DispRemaining",
+                             "CBF_ButtonStartRecord",
+                             "CBF_ButtonStopRecord",
+                             "CBF_ButtonStartTrigRec",
+                             "CBF_ButtonStopTrigRec",
+                             "CBF_ButtonManualRecord",
+                             "CBF_ButtonSelRecFile",
+                             "CBF_ButtonShowGraph",
+                             "CBF_DispRecFile"})
+        t.controls.emplace(name, CBF_HelpOnly);
+    plat::SetCallbackTable(std::move(t));
+}
+
+int StartUp(int argc, char** argv) {
+    S = State{};
+    SetUpLink();
+    if (plat::InitCVIRTE(argc, argv) == 0) return -1;
+    RegisterCallbacks();
+    struct Load {
+        int* handle;
+        bool child;
+        int resource;
+    };
+    const Load loads[] = {
+        {&S.mainpanel, false, MAINP},     {&S.parapanel, true, PARAP},
+        {&S.ttpanel, true, TTP},          {&S.datapanel, true, DATAP},
+        {&S.tapanel, true, TAP},          {&S.interfacepanel, true, INTERFACEP},
+        {&S.grouppanel, true, PGROUP},    {&S.recpanel, true, RECP},
+        {&S.calibpanel, true, CALIBP},    {&S.graphpanel, true, GRAPHP},
+        {&S.teachpanel, false, TEACHP},   {&S.colbigpanel, false, COLBIGP},
+        {&S.grpbigpanel, false, GRPBIGP}, {&S.p3sidesview, false, P3SIDESVIEW},
+    };
+    for (const Load& l : loads) {
+        *l.handle = plat::LoadPanel(l.child ? S.mainpanel : 0, kPanelFile, l.resource);
+        if (*l.handle < 0) return -1;
+    }
+    for (int p :
+         {S.parapanel, S.ttpanel, S.interfacepanel, S.tapanel, S.grouppanel, S.recpanel, S.calibpanel})
+        plat::SetPanelPos(p, kTabChildTop, kTabChildLeft);
+    plat::SetPanelPos(S.datapanel, kDataTop, kDataLeft);
+    plat::SetPanelPos(S.graphpanel, kDataTop, kDataLeft);
+    ShowChildPanel(2);
+    plat::DisplayPanel(S.datapanel);
+    plat::DisplayPanel(S.mainpanel);
+    InitAll();
+    return 0;
+}
+
+void ShutDown() {
+    sensorlink::CloseLink();  // an open TCP conversation is ended, the port closed
+    plat::Combo_DiscardComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    for (int p : {S.mainpanel, S.teachpanel, S.colbigpanel, S.grpbigpanel, S.p3sidesview})
+        if (p > 0) plat::DiscardPanel(p);
+    S.mainpanel = S.teachpanel = S.colbigpanel = S.grpbigpanel = S.p3sidesview = 0;
+}
+
+int WinMain(int argc, char** argv) {
+    if (StartUp(argc, argv) < 0) return -1;
+    plat::RunUserInterface();
+    ShutDown();
+    return 0;
+}
+
+void InitAll() {
+    auto& L = sensorlink::g;
+    S.anzpara = kAnzpara;
+    L.anzframe = kFrameWords;
+    S.anzdata = 16;
+    S.anzVec = kAnzVec;
+    S.anzOut = kAnzOut;
+    L.tcpcon = 0;
+    L.sync = kSync;
+    L.order = SendParametersOrder;
+    // The selectors show the target from the start, whatever the panel file holds.
+    SelectRamTarget();
+    S.poll = 0;
+    plat::GetActiveTableCell(S.grouppanel, PGROUP_TABLE, &S.oldCell);
+
+    S.proj_dir = plat::GetProjectDir();
+    sensorlink::BuildSettingsPaths(S.proj_dir);
+    S.colorArrayStartupFileName = plat::JoinPath(S.proj_dir, kStartupFile);
+    S.file_name = S.proj_dir;
+
+    for (int i = 0; i < 4096; ++i) {
+        S.xramp[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
+        S.yramp[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(4095 - i);
+    }
+
+    DispVis();
+    GetPanelValues();  // the panel file's values until the sensor's are read
+    S.shownLayout.Applied(S.calcmode);
+    StartupTableLoad();
+    ConnectTheLink();
+}
+
+}  // namespace colourscope

@@ -1,0 +1,208 @@
+// QvHuex3V63, the colour-sensor scope: the program's module state and its working functions and
+// callbacks, one file per concern:
+//   qvhuex.cpp       start-up, callback table, end
+//   navigation.cpp   child panels, button lock, transfer target, SEND / GET / GO / STOP, sensor ID
+//   connection.cpp   the link set-up, CONNECT with kept settings, DISCARD, the interface panel
+//   frames.cpp       the request builder and reply unpacking on the link's buffers
+//   transfers.cpp    SendPara, GetPara, the live loop, the line check
+//   parameters.cpp   the parameter panel, its rules, the calculation-mode change, the parameter file
+//   live_displays.cpp  the data panel's displays per frame, their names and visibility
+//   help.cpp         help texts on right click, and the callbacks whose panels come later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "colour-scope/core/colourcore.h"
+#include "colour-scope/ids.h"
+#include "platform/ui/ui.h"
+
+namespace colourscope {
+
+// Transfer targets of SEND and GET.
+constexpr int RAM = 1;
+constexpr int EEPROM = 2;
+constexpr int DATFILE = 3;
+
+inline constexpr const char* kTitle = "QV-HUEX3-Scope V6.3";
+inline constexpr int kSensorIdMax = 99;  // characters of the sensor identification
+
+// Time limits (seconds).
+inline constexpr double kReplyLimit = 3.0;         // every reply
+inline constexpr double kTcpVersionLimit = 5.0;    // the version reply over TCP
+inline constexpr double kSettlePause = 0.1;        // before the version request
+inline constexpr double kStorePause = 0.5;         // after the EEPROM store order
+inline constexpr int kLivePauseMs = 10;            // between live frames, no events
+inline constexpr int kTabButtonColour = 0xE0E0E0;  // tab buttons of hidden child panels
+inline constexpr int kShownTabButtonColour = 0xC0C0C0;
+
+// The program's module state, alive for the whole run. The parameter variables (power, pmode, ...,
+// ctt, groupbuf) and the measurement variables (dataR, ...) keep their names as members.
+struct State : ParameterVars, Measurement {
+    // panel handles
+    int mainpanel = 0, parapanel = 0, ttpanel = 0, datapanel = 0, tapanel = 0, interfacepanel = 0,
+        grouppanel = 0, recpanel = 0, calibpanel = 0, graphpanel = 0, teachpanel = 0, colbigpanel = 0,
+        grpbigpanel = 0, p3sidesview = 0;
+
+    // sizes and flags
+    std::uint16_t anzpara = kAnzpara;
+    std::uint16_t anzdata = 16;
+    std::uint16_t anzVec = kAnzVec;
+    std::uint16_t anzOut = kAnzOut;
+    std::uint16_t target = RAM;
+    std::uint16_t poll = 0;  // 1 while the live loop runs
+
+    // the word block and the last data reply
+    ParaWords pp{};
+    FrameWords databuf{};
+    CalibrationFactors cf{1024, 1024, 1024};
+    CubeRootTable data3rdRoot{};
+
+    // the boundary line X + Y = 4095 of the data graphs
+    std::array<std::uint16_t, 4096> xramp{}, yramp{};
+
+    // paths
+    std::string proj_dir;
+    std::string colorArrayStartupFileName;
+    std::string file_name;  // the last parameter or attribute file chosen
+
+    plat::Point oldCell{1, 1};  // the group table's active cell
+    TeachTableLayout shownLayout =
+        TeachTableLayout(kCalcXyInt);  // the layout the teach table on the panel is in
+    RowColours qvhuexarr = DefaultRowColours();
+
+    // live displays
+    int rgbcolor = 0;
+    std::uint16_t source = 0;
+    GraphBuffers graph;
+
+    // connection settings kept by CONNECT for DISCARD
+    std::uint16_t comprotocolold = 0;
+    std::uint16_t comportold = 0;
+    char ipBufOld[256] = {};
+    char portNumStrOld[32] = {};
+
+    char sensorId[kSensorIdMax + 1] = {};
+
+    // SEND, GET, GO or a calculation-mode change is running (nested depth of the button lock)
+    int transferDepth = 0;
+};
+
+extern State S;
+
+// ---- start-up and end (qvhuex.cpp) ----
+// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+int WinMain(int argc, char** argv);
+// Start-up up to the event loop (engine, panels, InitAll); -1 on failure. Used by WinMain and tests.
+int StartUp(int argc = 0, char** argv = nullptr);
+// What follows the event loop: TCP conversation ended, panels discarded.
+void ShutDown();
+void RegisterCallbacks();
+void InitAll();
+
+// ---- navigation (navigation.cpp) ----
+void ShowChildPanel(int n);
+void SetButtonsDimmed(int dim);
+// A transfer holds the button lock for its whole run; nested holds keep it until the outermost ends.
+// Begin returns false (and changes nothing) while another transfer runs.
+bool BeginTransfer();
+void EndTransfer();
+bool TransferRunning();
+// The three selectors and `target` to RAM.
+void SelectRamTarget();
+
+// ---- link (connection.cpp) ----
+void SetUpLink();
+void ConnectTheLink();  // the link's part of InitAll: history, settings, connect
+
+// ---- frames (frames.cpp) ----
+bool FillTxBuf(std::uint16_t order, std::uint16_t start, std::uint16_t address, std::uint16_t count);
+void GetRxBufPara();
+void GetRxBufData();
+
+// ---- transactions (transfers.cpp) ----
+void SendPara();
+// True when every frame arrived and the set was applied to the panels.
+bool GetPara();
+void Befehl3plus4(std::uint16_t orderAsked, std::uint16_t rowAsked);
+void GetData();
+void GetDataFrame();
+void StopAutoSend();
+void CheckComLine();
+
+// ---- parameter panel and file (parameters.cpp) ----
+void GetPanelValues();
+void SetPanelValues();
+void InitPanelCtrlAttr();
+void InitPowerMode();
+void InitEvalMode();
+void InitCalcMode();
+void InitExteach();
+void InitTrigger();
+void InitMaxVecNo();
+void InitColorGroups();
+void SortTableTolerance();
+void ApplyLoadedSet();
+void SendParaToFile();
+void ReadParaFromFile();
+void StartupTableLoad();
+void SetRowColourCells();
+void InitTeachPanel();
+
+// ---- live displays (live_displays.cpp) ----
+void SetPanelData();
+void InitGraphBuffers();
+void DispVis();
+void SetDispNames();
+void SetPanelCalibData();
+void InitGraphs();
+void ShowGraph();
+
+// ---- help (help.cpp) ----
+// Shows the control's help text in its popup; false when it has none.
+bool ShowHelp(int panel, int control);
+// Resource number of a panel handle (0 when unknown).
+int ResourceOf(int panelHandle);
+// A callback that only shows its control's help text on a right click.
+int CBF_HelpOnly(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_PanelNoAction(int panel, int event, void* cbd, int e1, int e2);
+
+// ---- callbacks ----
+int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_COLBIGP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_GRPBIGP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_ButtonPara(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTeachTable(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonColorGroups(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonRecorder(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonCalibrate(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTableAttr(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSend(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonGet(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonGo(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonStop(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_SelectRAM(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_SelectEEPROM(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_SelectFILE(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditID(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonDiscard(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonAccept(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_EditPmode(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditMaxcolNo(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditOutmode(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_Evalmode(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_Calcmode(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditExteach(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditTrigger(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditColorGroups(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_SelectSource(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_DispCOL(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_DispGroup(int panel, int control, int event, void* cbd, int e1, int e2);
+
+}  // namespace colourscope
