@@ -15,6 +15,7 @@ void RegisterCallbacks() {
         {"CBF_MAINP", CBF_MAINP},
         {"CBF_COLBIGP", CBF_COLBIGP},
         {"CBF_GRPBIGP", CBF_GRPBIGP},
+        {"CBF_TEACHP", CBF_TEACHP},
     };
     for (const char* name : {"CBF_PARAP", "CBF_TTP", "CBF_DATAP", "CBF_TAP", "CBF_INTERFACEP", "CBF_PGROUP",
                              "CBF_RECP", "CBF_CALIBP", "CBF_GRAPHP", "CBF_TEACHP", "CBF_P3SIDESVIEW"})
@@ -58,6 +59,18 @@ void RegisterCallbacks() {
         {"CBF_SelectSource", CBF_SelectSource},
         {"CBF_DispCOL", CBF_DispCOL},
         {"CBF_DispGroup", CBF_DispGroup},
+        // mean-value teach panel
+        {"CBF_ButtonTeachMeanVal", CBF_ButtonTeachMeanVal},
+        {"CBF_ButtonTpCapture", CBF_ButtonTpCapture},
+        {"CBF_ButtonTpUndo", CBF_ButtonTpUndo},
+        {"CBF_ButtonTpResetTable", CBF_ButtonTpResetTable},
+        {"CBF_ButtonTpTeachToTable", CBF_ButtonTpTeachToTable},
+        {"CBF_ButtonTpClose", CBF_ButtonTpClose},
+        {"CBF_GridTpValues", CBF_GridTpValues},
+        // calibration panel
+        {"CBF_ButtonCalcCF", CBF_ButtonCalcCF},
+        {"CBF_ButtonSendCF", CBF_ButtonSendCF},
+        {"CBF_ButtonGetCF", CBF_ButtonGetCF},
     };
     // Controls whose only action is their help text on a right click.
     for (const char* name :
@@ -205,6 +218,7 @@ void InitAll() {
     }
 
     DispVis();
+    InitMeanTeach();
     GetPanelValues();  // the panel file's values until the sensor's are read
     S.shownLayout.Applied(S.calcmode);
     StartupTableLoad();
