@@ -3,6 +3,7 @@
 // the sensor; every refusal, No and failure leaves the sensor as it was (or says the table may be
 // incomplete) and never shows success. SEND CF and GET CF on their own.
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "tests/colour-scope/colour_fixture.h"
@@ -67,9 +68,15 @@ class Calib : public ColourTest, public ::testing::WithParamInterface<Wire> {
         popups.popups.clear();
     }
 
-    // CALCULATE; a live loop that follows is stopped once it runs.
-    void Calculate() {
-        plat::test::When([] { return S.poll == 1; }, [this] { EXPECT_TRUE(Click(MAINP_STOP)); });
+    // CALCULATE; a live loop that follows is stopped once it has shown `liveFrames` frames, after
+    // `whileLive`.
+    void Calculate(int liveFrames = 0, std::function<void()> whileLive = {}) {
+        plat::test::When(
+            [this, liveFrames] { return S.poll == 1 && Count(ReadDataOrder) >= 100 + liveFrames; },
+            [this, whileLive] {
+                if (whileLive) whileLive();
+                EXPECT_TRUE(Click(MAINP_STOP));
+            });
         ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_CALCULATE));
         plat::test::ClearQueuedActions();
     }
@@ -129,7 +136,12 @@ TEST_P(Calib, GoodWhiteTargetEndsWithFactorsAndTableInTheSensor) {
                          plat::test::When([this] { return sensor.requests().size() >= 7; },
                                           [&] { later = colour(); });
                      });
-    Calculate();
+    // The panel as the technician sees it once the calibration passed and the live loop runs.
+    const std::string png =
+        testsupport::ScreenshotDir() + "/QvHuex3V63-calibration-passed-" + WireName(GetParam()) + ".png";
+    bool grabbed = false;
+    Calculate(3, [&] { grabbed = plat::test::GrabPanel(mainp(), png); });
+    EXPECT_TRUE(grabbed);
     EXPECT_EQ(early, 0xFF0000);
     EXPECT_EQ(later, 0xE0E0E0);
 
