@@ -88,6 +88,7 @@ bool ReadPanelKeys(DefReader& r, PanelKeys& k, bool page) {
 std::unique_ptr<Control> ReadControl(DefReader& c, int depth) {
     if (!c.isObject()) return nullptr;
     std::string kind;
+    if (!c.Count(&ReadStatus::controls, 1, kMaxFileControls, "controls and pages")) return nullptr;
     if (!c.Require("kind") || !c.String("kind", kind, 100)) return nullptr;
     std::unique_ptr<Control> ctrl = MakeControl(kind);
     if (!ctrl) {

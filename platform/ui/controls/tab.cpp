@@ -14,7 +14,8 @@ bool TabControl::Read(DefReader& r) {
     }
     for (int i = 0; i < pages.size() && r.ok(); ++i) {
         DefReader page = r.Sub(pages.at(i), "page " + std::to_string(i));
-        if (!page.isObject()) return false;
+        if (!page.isObject() || !page.Count(&ReadStatus::controls, 1, kMaxFileControls, "controls and pages"))
+            return false;
         if (!CheckPanel(page, depth + 1)) return false;
         pageDefs_.push_back(pages.at(i).toObject());
     }
