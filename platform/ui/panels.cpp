@@ -429,11 +429,12 @@ int DiscardPanel(int panel) {
     }
     if (p->parent)
         if (Panel* parent = FindPanel(p->parent)) std::erase(parent->children, panel);
+    // Out of the registry first: events that hiding and deleting the widgets send find nothing.
+    auto node = Registry().extract(panel);
     if (p->widget) {
         p->widget->hide();
         p->widget->deleteLater();
     }
-    Registry().erase(panel);
     return 0;
 }
 
