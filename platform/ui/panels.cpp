@@ -416,16 +416,39 @@ int HidePanel(int panel) {
     return 0;
 }
 
-int DiscardPanel(int panel) {
+namespace {
+
+// The discard event goes to every control and panel that goes away, before anything is taken down.
+void SendDiscard(int panel) {
     Panel* p = FindPanel(panel);
-    if (!p) return UIE_INVALID_PANEL;
+    if (!p) return;
+    std::vector<int> controls;
+    std::vector<int> sub = p->children;
+    for (auto& [id, c] : p->controls) {
+        controls.push_back(id);
+        for (int page : c->SubPanels())
+            sub.push_back(page);
+    }
+    for (int h : sub)
+        SendDiscard(h);
+    for (int id : controls)
+        if (Control* c = FindControl(panel, id); c && c->callback)
+            c->callback(panel, id, EVENT_DISCARD, nullptr, 0, 0);
+    if (Panel* q = FindPanel(panel); q && q->callback) q->callback(panel, EVENT_DISCARD, nullptr, 0, 0);
+}
+
+std::set<int> g_discarding;  // panels whose discard events are being sent
+
+void DiscardTree(int panel) {
+    Panel* p = FindPanel(panel);
+    if (!p) return;
     std::vector<int> sub = p->children;
     for (auto& [id, c] : p->controls)
         for (int page : c->SubPanels())
             sub.push_back(page);
     for (int h : sub) {
         if (Panel* s = FindPanel(h)) s->widget = nullptr;  // deleted with the parent widget below
-        DiscardPanel(h);
+        DiscardTree(h);
     }
     if (p->parent)
         if (Panel* parent = FindPanel(p->parent)) std::erase(parent->children, panel);
@@ -435,6 +458,17 @@ int DiscardPanel(int panel) {
         p->widget->hide();
         p->widget->deleteLater();
     }
+}
+
+}  // namespace
+
+int DiscardPanel(int panel) {
+    if (!FindPanel(panel)) return UIE_INVALID_PANEL;
+    if (g_discarding.count(panel)) return 0;  // a discard callback asking for it again
+    g_discarding.insert(panel);
+    SendDiscard(panel);
+    g_discarding.erase(panel);
+    DiscardTree(panel);
     return 0;
 }
 

@@ -445,6 +445,22 @@ TEST_F(UiTest, AUserChoosesOnlyRingItemsAndTypesOnlyNumbersIntoNumerics) {
     EXPECT_EQ(Num(kinds, NUM_INT), 50) << "limited to the field's range";
 }
 
+TEST_F(UiTest, WhatIsDiscardedGetsTheDiscardEventFirst) {
+    int page = 0;
+    plat::GetPanelHandleFromTabPage(kinds, TAB, 0, &page);
+    const int id = plat::NewCtrl(kinds, plat::CTRL_TEXT_MSG, "x", 0, 0);
+    ASSERT_EQ(plat::DiscardCtrl(kinds, BTN), 0);
+    EXPECT_EQ(Events(), (std::vector<Event>{{kinds, BTN, plat::EVENT_DISCARD, 0, 0}}));
+    Events().clear();
+    ASSERT_EQ(plat::DiscardPanel(kinds), 0);
+    EXPECT_EQ(EventsOf(page, 2), std::vector<int>{plat::EVENT_DISCARD}) << "a control on a tab page";
+    EXPECT_EQ(EventsOf(kinds, NUM_INT), std::vector<int>{plat::EVENT_DISCARD});
+    EXPECT_EQ(Events().back(), (Event{kinds, 0, plat::EVENT_DISCARD, 0, 0})) << "the panel last";
+    EXPECT_TRUE(EventsOf(kinds, id).empty()) << "a control made at run time has no callback";
+    EXPECT_FALSE(plat::PanelExists(kinds));
+    EXPECT_FALSE(plat::PanelExists(page));
+}
+
 TEST_F(UiTest, PanelEventsAndTheCloseBox) {
     ASSERT_TRUE(plat::test::ClosePanel(kinds));
     EXPECT_EQ(Events().back(), (Event{kinds, 0, plat::EVENT_CLOSE, 0, 0}));
