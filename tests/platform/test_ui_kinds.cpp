@@ -31,7 +31,9 @@ TEST_P(KindValues, ANumberSetIsTheNumberReadAndShown) {
     const ValueCase c = GetParam();
     ASSERT_EQ(plat::SetCtrlVal(kinds, c.control, c.put), 0);
     EXPECT_EQ(Num(kinds, c.control), c.got);
-    if (*c.shown) EXPECT_EQ(ShownText(kinds, c.control), c.shown);
+    if (*c.shown) {
+        EXPECT_EQ(ShownText(kinds, c.control), c.shown);
+    }
     EXPECT_TRUE(Events().empty()) << "the program's own writes are no user events";
 }
 
