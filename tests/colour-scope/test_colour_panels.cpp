@@ -390,6 +390,23 @@ TEST_F(Started, AWordOutsideItsRingFromTheSensorIsShownWithoutHarm) {
 
 // ---------------------------------------------------------------- start-up edges
 
+TEST_F(Started, StartUpDrawsTheBrandingInVariantFive) {
+    int frame = 0;
+    plat::GetCtrlAttribute(mainp(), MAINP_BRANDING, plat::ATTR_FRAME_COLOR, frame);
+    EXPECT_EQ(frame, 0x0080FF);
+    std::vector<std::string> texts;
+    for (int id = 1; id < 2000; ++id) {
+        if (id == MAINP_RAMTEXT || id == MAINP_EEPROMTEXT || id == MAINP_FILETEXT) continue;
+        if (plat::test::ControlKind(mainp(), id) != "textmsg") continue;
+        texts.push_back(Text(mainp(), id));
+        int colour = 0;
+        plat::GetCtrlAttribute(mainp(), id, plat::ATTR_TEXT_COLOR, colour);
+        EXPECT_EQ(colour, 0xFFFFFF);
+    }
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "QV-HUEX3-Scope V6.3");
+}
+
 TEST_F(ColourTest, APanelFileWithoutOneOfTheFourteenPanelsEndsStartUp) {
     QFile f(QString::fromStdString(dir.file(kPanelFile)));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

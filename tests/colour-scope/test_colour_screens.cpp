@@ -1,6 +1,7 @@
 // Screenshots of QvHuex3V63 as a technician sees it, connected to the simulated colour sensor, at the
 // program's own size (written to the build's screenshots folder for a person to look at).
 #include <QImage>
+#include <filesystem>
 
 #include "tests/colour-scope/colour_fixture.h"
 
@@ -8,7 +9,13 @@ using namespace colourtest;
 
 namespace {
 
-class Screens : public ColourTest {};
+class Screens : public ColourTest {
+  protected:
+    void SetUp() override {
+        ColourTest::SetUp();
+        std::filesystem::copy_file(LOGO_BMP, dir.file("Qv.bmp"));
+    }
+};
 
 TEST_F(Screens, MainPanelWithTheParameterPanel) {
     StartWith(Wire::Tcp);
