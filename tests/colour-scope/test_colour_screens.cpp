@@ -45,3 +45,24 @@ TEST_F(Screens, LiveDataDuringGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every panel on its own, for a person to check that nothing is clipped or overlaps.
+TEST_F(Screens, EveryPanel) {
+    StartWith(Wire::Tcp);
+    const std::pair<const char*, int> panels[] = {
+        {"interface", S.interfacepanel}, {"teach-table", S.ttpanel},    {"groups", S.grouppanel},
+        {"recorder", S.recpanel},        {"calibration", S.calibpanel}, {"table-attributes", S.tapanel},
+        {"graph", S.graphpanel},         {"mean-teach", S.teachpanel},  {"colour-number", S.colbigpanel},
+        {"group-number", S.grpbigpanel}, {"3-sides", S.p3sidesview},
+    };
+    for (const auto& [name, panel] : panels) {
+        plat::DisplayPanel(panel);
+        EXPECT_TRUE(
+            plat::test::GrabPanel(panel, testsupport::ScreenshotDir() + "/QvHuex3V63-" + name + ".png"))
+            << name;
+    }
+}
+
+}  // namespace
