@@ -375,6 +375,32 @@ TEST_F(Started, ActiveRowsAreLabelledGreenTheOthersRed) {
     }
 }
 
+// A loaded set keeps its own trigger: the external-teach step that reads the trigger ring before
+// the set is written must not put the ring's old value in its place.
+TEST_F(Started, ALoadedSetWithExternalTeachOnKeepsItsTrigger) {
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_TRIGGER, 0));  // the ring shows CONT
+    Params p = SensorParams();
+    p[kWordExteach] = 1;  // ON
+    p[kWordTrigger] = 1;  // SELF
+    sensor.setParameters(p);
+    ASSERT_TRUE(Get());
+    EXPECT_EQ(Int(parap(), PARAP_EXTEACH), 1);
+    EXPECT_EQ(Int(parap(), PARAP_TRIGGER), 1);
+    EXPECT_EQ(S.trigger, 1);
+    int items = 0;
+    plat::GetNumListItems(parap(), PARAP_TRIGGER, &items);
+    EXPECT_EQ(items, 2);  // CONT and SELF only while external teach is on
+    EXPECT_TRUE(Visible(datap(), DATAP_TRIGGER));
+
+    // An EXT trigger with external teach ON: the EXT items go first, then the rules make it CONT.
+    p[kWordTrigger] = 3;
+    sensor.setParameters(p);
+    ASSERT_TRUE(Get());
+    EXPECT_EQ(Int(parap(), PARAP_TRIGGER), 0);
+    plat::GetNumListItems(parap(), PARAP_TRIGGER, &items);
+    EXPECT_EQ(items, 2);
+}
+
 TEST_F(Started, AWordOutsideItsRingFromTheSensorIsShownWithoutHarm) {
     Params p = SensorParams();
     p[kWordPmode] = 7;
