@@ -1,11 +1,18 @@
 // The sensor link against the simulated sensor: request round trips over a pseudo-terminal and over
 // TCP on 127.0.0.1, what a reply wait that gets no answer costs the processor, and a full
-// correction-table upload on a paced line compared with the line's own time.
+// correction-table upload on a paced line compared with the line's own time, beside what a bare
+// client without any program around it gets from the same paced line (the floor of simulator and
+// system on this machine).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <ctime>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "compensation-scope-16/varodyne16.h"
 #include "link/link.h"
@@ -81,21 +88,25 @@ double ThreadCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// A silent sensor: the echo wait runs its full limit. Goal: at most 5 % of one core.
+// A silent sensor: the echo wait runs its full limit of 3 s. Goal: under 2 % of one core.
 void SilentEchoWait(benchmark::State& state) {
     Wire wire(state.range(0) == 1);
     sensorlink::g.cfg.echoLimit = 3.0;
     double cpu = 0, wall = 0;
+    long long wakeups = 0;
     for (auto _ : state) {
         wire.sensor.pushFault(sim::Fault::silence());
         sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0);
         sensorlink::WriteFrame();
+        const long long n0 = plat::ProcessSystemEventsCount();
         const double c0 = ThreadCpuSeconds(), w0 = plat::Timer();
         sensorlink::CheckEcho(2);
         cpu += ThreadCpuSeconds() - c0;
         wall += plat::Timer() - w0;
+        wakeups += plat::ProcessSystemEventsCount() - n0;
     }
     state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    state.counters["wakeups"] = static_cast<double>(wakeups) / static_cast<double>(state.iterations());
 }
 BENCHMARK(SilentEchoWait)
     ->Arg(0)
@@ -128,6 +139,53 @@ void FullUploadType100(benchmark::State& state) {
     state.counters["ratio_to_line"] = total / static_cast<double>(state.iterations()) / lineSeconds;
 }
 BENCHMARK(FullUploadType100)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor: 200 read orders and their replies through the same paced pseudo-terminal at 19200 baud,
+// by a bare client that writes and then blocks in poll() until the reply is in. What the programs
+// take above this ratio is theirs; up to it, it is the simulator's and the system's.
+void PacedLineFloor(benchmark::State& state) {
+    sim::SensorSim sensor;
+    const fs::path dir = fs::temp_directory_path() / ("bench-floor-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    if (sensor.openPty(dir.string(), 1).empty()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    sensor.setPacing(true, 19200);
+    const int fd = ::open((dir / "COM1").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::cfsetspeed(&tio, B19200);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    const unsigned char request[36] = {0x00, 0x55, 0x00, 184, 0x14, 0x00, 0x00, 0x08};
+    constexpr int kFrames = 200;
+    const double lineSeconds = kFrames * 2 * 36 * 10 / 19200.0;
+    double total = 0;
+    for (auto _ : state) {
+        const double t0 = plat::Timer();
+        for (int i = 0; i < kFrames; ++i) {
+            if (::write(fd, request, sizeof request) != static_cast<ssize_t>(sizeof request)) break;
+            int got = 0;
+            while (got < 36) {
+                pollfd pfd{fd, POLLIN, 0};
+                if (::poll(&pfd, 1, 3000) <= 0) break;
+                unsigned char buf[64];
+                const ssize_t r = ::read(fd, buf, sizeof buf);
+                if (r > 0) got += static_cast<int>(r);
+            }
+            if (got < 36) state.SkipWithError("no reply");
+        }
+        total += plat::Timer() - t0;
+    }
+    ::close(fd);
+    sensor.stop();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    state.counters["line_seconds"] = lineSeconds;
+    state.counters["ratio_to_line"] = total / static_cast<double>(state.iterations()) / lineSeconds;
+}
+BENCHMARK(PacedLineFloor)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

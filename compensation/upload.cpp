@@ -8,16 +8,6 @@
 
 namespace comp {
 
-void PauseWithoutEvents(double seconds) {
-    auto& L = sensorlink::g;
-    L.tstart = plat::Timer();
-    L.tdiff = 0.0;
-    while (L.tdiff < seconds) {
-        plat::Sleep(1);
-        L.tdiff = plat::Timer() - L.tstart;
-    }
-}
-
 bool SendUpload(const UploadPlan& plan, const UploadOptions& options) {
     auto& L = sensorlink::g;
     if (L.comprotocol == 0) {
@@ -39,7 +29,7 @@ bool SendUpload(const UploadPlan& plan, const UploadOptions& options) {
         // WriteFrame marked the request as in flight; the echo check ends it.
         sensorlink::CheckEcho(f.echoWords);
         if (L.comecho == 0) return false;
-        if (f.order == EraseBlockOrder && options.erasePause > 0.0) PauseWithoutEvents(options.erasePause);
+        if (f.order == EraseBlockOrder && options.erasePause > 0.0) plat::PauseWithoutEvents(options.erasePause);
         if (f.order == WriteWordsOrder && options.showProgress) options.showProgress(f.progress);
     }
     if (options.showProgress) options.showProgress(0.0);

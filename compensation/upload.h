@@ -20,7 +20,4 @@ struct UploadOptions {
 // the same.
 bool SendUpload(const UploadPlan& plan, const UploadOptions& options);
 
-// Waits `seconds` by the link's clock, processing no events: nothing can run meanwhile.
-void PauseWithoutEvents(double seconds);
-
 }  // namespace comp

@@ -79,10 +79,17 @@ bool WaitForReply(double limit) {
     const int want = g.anzframe * 2;
     g.tstart = plat::Timer();
     g.tdiff = 0;
+    // Each pass runs the events and then sleeps until the next byte or event arrives or the limit
+    // passes. The first pass only runs what is pending: a reply that is already in must not wait.
+    bool first = true;
+    auto step = [&first, limit] {
+        plat::WaitForSystemEvents(first ? 0.0 : limit - g.tdiff);
+        first = false;
+    };
     if (g.comprotocol == 0) {
         g.dataSize = 0;
         while (g.tdiff <= limit) {
-            plat::ProcessSystemEvents();
+            step();
             g.dataSize = plat::GetInQLen(g.comport);
             if (g.dataSize < 0) g.dataSize = 0;
             if (g.dataSize >= want) break;
@@ -93,7 +100,7 @@ bool WaitForReply(double limit) {
         g.bytesToRead = want - g.dataSize;
     } else if (g.comprotocol == 1) {
         while (g.tdiff <= limit && g.bytesToRead != 0) {
-            plat::ProcessSystemEvents();
+            step();
             g.tdiff = plat::Timer() - g.tstart;
         }
     } else {
@@ -140,8 +147,8 @@ void CheckComLine() {
     }
     g.tstart = plat::Timer();
     g.tdiff = 0.0;
-    while (g.tdiff < 0.1) {
-        plat::ProcessSystemEvents();
+    while (g.tdiff < 0.1) {  // events run; it sleeps while nothing happens
+        plat::WaitForSystemEvents(0.1 - g.tdiff);
         g.tdiff = plat::Timer() - g.tstart;
     }
     if (g.inFlight) return;  // something started a request during the pause

@@ -34,16 +34,15 @@ std::uint16_t ComPort() {
     return sensorlink::g.comport;
 }
 
-void PauseWithoutEvents(double seconds) {
-    const double start = plat::Timer();
-    while (plat::Timer() - start < seconds)
-        plat::Sleep(1);
-}
-
 void WaitForFrame(double limit) {
     S.tstart = plat::Timer();
+    S.tdiff = 0;
+    // Each pass runs the events, then sleeps until the next byte or event arrives or the limit passes;
+    // the first pass only runs what is pending, as a reply may be in already.
+    bool first = true;
     do {
-        plat::ProcessSystemEvents();
+        plat::WaitForSystemEvents(first ? 0.0 : limit - S.tdiff);
+        first = false;
         S.dataSize = plat::GetInQLen(ComPort());
         S.tdiff = plat::Timer() - S.tstart;
     } while (S.tdiff <= limit && S.dataSize < kFrameBytes);
@@ -99,7 +98,7 @@ void CheckComLine() {
     plat::FlushInQ(ComPort());
     plat::FlushOutQ(ComPort());
     plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
-    PauseWithoutEvents(1.0);
+    plat::PauseWithoutEvents(1.0);
     S.dataSize = plat::GetInQLen(ComPort());
     if (S.dataSize == 36 || S.dataSize == 48 || S.dataSize == 72) {
         plat::ComRdTerm(ComPort(), buffer, S.dataSize, 0);
@@ -136,7 +135,7 @@ void jmpBF() {
         S.dataSize = plat::GetInQLen(ComPort());
         S.tdiff = plat::Timer() - S.tstart;
         if (S.tdiff > 2.0 || S.dataSize >= kFrameBytes) break;
-        plat::Sleep(1);  // no events: nothing else runs while the sensor jumps
+        plat::WaitForComInput(ComPort(), 2.0 - S.tdiff);  // no events: nothing else runs meanwhile
     }
     ReadQueued();
     if (S.dataSize == kFrameBytes) {

@@ -26,12 +26,6 @@ constexpr double kBootSilenceLimit = 30.0;
 
 inline constexpr const char* kNoFile = "No file name available";
 
-void PauseWithEvents(double seconds) {
-    const double start = plat::Timer();
-    while (plat::Timer() - start < seconds)
-        plat::ProcessSystemEvents();
-}
-
 // The file popups of the loader: no default directory (the program directory is the current one).
 int SelectIniFile(std::string& path) {
     return plat::FileSelectPopup("", "IniFile.ini", "*.ini", "IniFile", 0, 0, 0, 1, 1, path);
@@ -92,6 +86,12 @@ bool TakeBootText() {
     AppendStatus(text);
     S.received.Append(text);
     return true;
+}
+
+// One pass's event processing while the boot loader's text is awaited: sleeps until bytes arrive, a
+// user acts or `seconds` pass. Bytes still queued (a pass takes at most 499) are no reason to sleep.
+void WaitForBootText(double seconds) {
+    plat::WaitForSystemEvents(plat::GetInQLen(ComPort()) > 0 ? 0.0 : seconds);
 }
 
 // A line longer than the line buffer is never cut and sent: such a file is refused before the
@@ -279,7 +279,8 @@ void SendFW(int which) {
             InitRS232();
             return;
         }
-        plat::ProcessSystemEvents();
+        // Sleeps until the boot loader says something, a user acts or the silence limit passes.
+        WaitForBootText(end ? 0.0 : kBootSilenceLimit - (plat::Timer() - S.tstart));
         if (end) break;
     }
 
@@ -325,7 +326,10 @@ void SendFW(int which) {
             S.downloadOK = 0;
             end = true;
         }
-        plat::ProcessSystemEvents();
+        if (atEnd && !end)  // all sent: only the boot loader's answer is awaited
+            WaitForBootText(kBootSilenceLimit - (plat::Timer() - S.tstart));
+        else
+            plat::ProcessSystemEvents();
         if (end) break;
     }
     if (fh > 0) plat::CloseFile(fh);
@@ -367,12 +371,12 @@ int CBF_ButtonArmQM(int, int, int event, void*, int, int) {
         SendFW(1);
     }
     if (S.downloadOK == 1 && S.iniFileCreateEEBackup == 1) {
-        PauseWithoutEvents(2.0);
+        plat::PauseWithoutEvents(2.0);
         SaveEEPROM();
     }
     if (S.downloadOK == 1) {
         AppendStatus("\n");
-        PauseWithoutEvents(2.0);
+        plat::PauseWithoutEvents(2.0);
         TryToConnect();
     }
     SetButtonsDimmed(0);
@@ -388,6 +392,7 @@ void ReadEEPROM() {
     plat::FlushOutQ(ComPort());
     S.comecho = 1;
     S.order = sensorlink::ReadWordsOrder;
+    bool dotOwed = false;  // the progress dot of the frame read last
     for (int p = 0; p < kPages && S.comecho == 1; ++p) {
         for (int b = 0; b < kPageWords / kBlockWords; ++b) {
             FillTxBuf(sensorlink::ReadWordsOrder, 0, 0,
@@ -395,6 +400,10 @@ void ReadEEPROM() {
                       kBlockWords);
             plat::FlushInQ(ComPort());  // a late reply is never taken for this one
             plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
+            // The previous frame's dot goes up while this request is on the line, and the wait's first
+            // pass draws it: the status box never holds up the transfer.
+            if (dotOwed) AppendStatus(".");
+            dotOwed = false;
             WaitForFrame(3.0);
             bool accepted = false;
             if (S.dataSize == kFrameBytes) {
@@ -408,10 +417,10 @@ void ReadEEPROM() {
                 SetPopupTimeout();
             }
             if (S.comecho == 0) break;
-            AppendStatus(".");
-            plat::ProcessSystemEvents();
+            dotOwed = true;
         }
     }
+    if (dotOwed) AppendStatus(".");
     std::string why;
     if (S.comecho == 1 && !WriteBackupFile(S.eeBackupFileName, why)) {
         // A backup that is not on disk is no backup: the update must not go on without it.
@@ -461,7 +470,7 @@ void SaveEEPROM() {
         plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
         CheckEcho(2);
         if (S.comecho == 0) break;
-        PauseWithoutEvents(0.2);
+        plat::PauseWithoutEvents(0.2);
         S.order = sensorlink::WriteWordsOrder;
         for (int b = 0; b < kPageWords / kBlockWords; ++b) {
             FillTxBuf(sensorlink::WriteWordsOrder, static_cast<std::uint16_t>(i),
@@ -482,7 +491,7 @@ void SaveEEPROM() {
     if (S.comecho == 1) {
         jmpBF();
         if (S.comecho == 1) {
-            PauseWithEvents(2.0);
+            plat::PauseWithEvents(2.0);
             AppendStatus(" \nSuccess! \nBackup File has been saved to EEPROM!\n");
         } else {
             AppendStatus(" \nFailure! \nBackup File has not been saved to EEPROM!\n");

@@ -142,11 +142,9 @@ void CopyVarsToPP();
 void TryToConnect();  // serial only: COM port from FWUDP 3, normal setting, line check
 void InitRS232();     // the sensor link's, loader setting (19200, 4096-byte queues, XON/XOFF off)
 std::uint16_t ComPort();
-// Polls the input queue, with events running, until a whole frame is queued or `limit` seconds have
-// passed, then reads everything queued into szReadBuf; the count is in dataSize.
+// Waits, with events running, until a whole frame is queued or `limit` seconds have passed, then
+// reads everything queued into szReadBuf; the count is in dataSize.
 void WaitForFrame(double limit);
-// A fixed pause on the timer that lets no event run, without burning a core.
-void PauseWithoutEvents(double seconds);
 
 // ---- INI file, firmware update, EEPROM, editor (gui.cpp) ----
 int SaveIniFile();  // 0, or the INI layer's negative result when the file could not be written

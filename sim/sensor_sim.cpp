@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "sim/colour_sensor.h"
@@ -104,7 +105,11 @@ struct SensorSim::Impl final : BootLoader::Host, ColourSensor::Host {
 
     void step(Clock::time_point now, Clock::time_point& next) {
         for (Channel* ch : {&tcp.client, &pty.master})
-            ch->feedDue(now, next, [&](std::uint8_t b) { feedByte(*ch, b, now); });
+            // A paced byte counts from the moment its last bit was on the line, not from when this
+            // thread got round to it: a reply then starts no later than the line allows.
+            ch->feedDue(now, next, [&](std::uint8_t b, Clock::time_point due) {
+                feedByte(*ch, b, byteSeconds(*ch) > 0 ? due : now);
+            });
         boot.step(now, next);
         colour.step(now, next);
         for (Channel* ch : {&tcp.client, &pty.master})
@@ -117,6 +122,9 @@ struct SensorSim::Impl final : BootLoader::Host, ColourSensor::Host {
     }
 
     void run() {
+        // Pacing wakes this thread for every byte: the system's default slack of 50 us per wake-up
+        // would add up to a visible share of a frame's line time.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         std::unique_lock lk(m);
         while (!stopping) {
             Clock::time_point now = Clock::now();
@@ -143,13 +151,15 @@ struct SensorSim::Impl final : BootLoader::Host, ColourSensor::Host {
                     next = std::min(next, pty.quietUntil);
                 }
             }
-            int timeout = 1000;
-            if (next != kNever) {
-                auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-                timeout = int(std::clamp<long long>(ms, 0, 1000));
-            }
+            // To the nanosecond: at 19200 baud a paced byte is due every 0.52 ms, and a time-out rounded
+            // up to whole milliseconds would make the line slower than its baud rate.
+            auto wait = std::chrono::nanoseconds(std::chrono::seconds(1));
+            if (next != kNever)
+                wait = std::clamp<std::chrono::nanoseconds>(next - now, std::chrono::nanoseconds(0), wait);
+            const timespec ts{static_cast<time_t>(wait.count() / 1000000000),
+                              static_cast<long>(wait.count() % 1000000000)};
             lk.unlock();
-            int r = ::poll(fds, nfds_t(nfds), timeout);
+            int r = ::ppoll(fds, nfds_t(nfds), &ts, nullptr);
             lk.lock();
             if (r <= 0) continue;
             now = Clock::now();

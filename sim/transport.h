@@ -66,7 +66,7 @@ class Channel {
     // closed (Closed); a pseudo-terminal error gives Error.
     ReadResult readIn(Clock::time_point now, double byteSeconds);
 
-    // Hands the input that is due to `take(byte)` in order; `next` is lowered to when the next
+    // Hands the input that is due to `take(byte, due)` in order; `next` is lowered to when the next
     // byte becomes due.
     template <class Take>
     void feedDue(Clock::time_point now, Clock::time_point& next, Take&& take) {
@@ -77,7 +77,7 @@ class Channel {
                 return;
             }
             rx_.pop_front();
-            take(b);
+            take(b, t);
         }
     }
 

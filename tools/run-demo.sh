@@ -10,8 +10,8 @@
 # The demo directory also gets sample files made by build/tools/demo-samples, so the main job can be
 # tried at once: a temperature run DemoRun.dat for VarodyneV16 (LOAD DATA FILE, then SEND), an
 # update INI file IniFile.ini with its S-record files P_DEMO.S19 and DEMO.S19 for QuillmoteV30
-# (READ FIRMWARE, then ARM QUILLMOTE). The tool starts in the demo directory, so its file dialogues
-# open there.
+# (READ FIRMWARE, then ARM QUILLMOTE); for VarodyneV10 an equation file DemoEquation.equ (LOAD
+# EQUATION, then SEND). The tool starts in the demo directory, so its file dialogues open there.
 set -euo pipefail
 tool="${1:-VarodyneV16}"
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,9 +28,9 @@ esac
 demo="$build/demo/$tool"
 mkdir -p "$demo"
 cp -f "$srcdir/$tool" "$srcdir/$tool.uir" "$demo/"
-if [ "$tool" = VarodyneV16 ] || [ "$tool" = QuillmoteV30 ]; then
-  "$build/tools/demo-samples" "$tool" "$demo"
-fi
+case "$tool" in
+  VarodyneV16|QuillmoteV30) "$build/tools/demo-samples" "$tool" "$demo" ;;
+esac
 if [ "$tool" = QuillmoteV30 ]; then
   cp -f "$srcdir/quillmote-password" "$demo/"
   "$build/sim/sensor-sim" --pty "$demo" --com 1 &
@@ -44,7 +44,7 @@ elif [ "$tool" = VarodyneV10 ]; then
   # protocol TCP/IP, COM port 1, server, port
   printf '1\n1\n127.0.0.1\n%s\n' "$port" > "$demo/ComSettings.cfg"
 elif [ "$tool" = QvHuex3V63 ]; then
-  # the logo picture, and a start-up table file when one lies beside the program
+  # the logo picture and a start-up table file, when the build puts them beside the program
   for extra in Qv.bmp StartupFile.cfg; do
     if [ -f "$srcdir/$extra" ]; then cp -f "$srcdir/$extra" "$demo/"; fi
   done

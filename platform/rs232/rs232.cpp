@@ -276,6 +276,19 @@ int GetInQLen(int port) {
     return succeed(static_cast<int>(std::min(p->serial->bytesAvailable(), p->inQueue)));
 }
 
+int WaitForComInput(int port, double seconds) {
+    int code = 0;
+    ComPort* p = openPort(port, &code);
+    if (p == nullptr) return fail(code);
+    if (std::isnan(seconds)) return fail(kRs232InvalidParameter);
+    int ms = 0;
+    if (seconds > 0.0) ms = static_cast<int>(std::min(std::ceil(seconds * 1000.0), 3600.0e3));
+    if (HasTestClock()) ms = std::min(ms, 1);
+    bool failed = false;
+    if (p->serial->bytesAvailable() < p->inQueue) waitForInput(*p, ms, &failed);
+    return failed ? fail(kRs232IoError) : succeed();
+}
+
 int ComWrt(int port, const char* buf, int n) {
     int code = 0;
     ComPort* p = openPort(port, &code);

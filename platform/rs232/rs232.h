@@ -63,6 +63,13 @@ int SetXMode(int port, int on);
 // processed; never more than the input queue size.
 int GetInQLen(int port);
 
+// Sleeps, without processing events, until new input reaches the port or `seconds` have passed
+// (under a test clock at most about a millisecond, as Timer() may run faster than real time). Bytes
+// that GetInQLen already counted do not end it; bytes still waiting in the device end it at once.
+// For a wait without events: check GetInQLen, then call this with the time that is left. 0, or a
+// negative code.
+int WaitForComInput(int port, double seconds);
+
 // Writes `n` bytes. Blocks while the output queue is full, up to the port time-out. Returns the count
 // written (less than n after a time-out), or a negative code.
 int ComWrt(int port, const char* buf, int n);

@@ -1,5 +1,6 @@
 #include "platform/util/utility.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -82,8 +83,26 @@ void SetTestClock(std::function<double()> clock) {
     testClock() = std::move(clock);
 }
 
+bool HasTestClock() {
+    std::lock_guard<std::mutex> lock(clockMutex());
+    return static_cast<bool>(testClock());
+}
+
 void Sleep(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void PauseWithoutEvents(double seconds) {
+    const double start = Timer();
+    for (;;) {
+        const double left = seconds - (Timer() - start);
+        if (!(left > 0.0)) return;  // also ends a pause of NaN seconds
+        if (HasTestClock()) {
+            Sleep(1);  // the test clock's pace is unknown: look again soon
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 3600.0)));
+        }
+    }
 }
 
 std::string DateStr() {

@@ -15,9 +15,16 @@ double Timer();
 // Replaces the clock behind Timer() (tests use it to make time-out paths fast). An empty function
 // restores the real clock.
 void SetTestClock(std::function<double()> clock);
+// True while a test clock replaces the real one. Waits then sleep in short real-time steps, since
+// they cannot tell how fast the test clock runs.
+bool HasTestClock();
 
 // Pauses the calling thread for `ms` milliseconds. Processes no events: nothing can run meanwhile.
 void Sleep(int ms);
+
+// A fixed pause of `seconds` on Timer() that lets no event run: no callback, no TCP delivery, no
+// user action gets in until it is over. It sleeps instead of spinning, so it costs no processor time.
+void PauseWithoutEvents(double seconds);
 
 // Today's date as "MM-DD-YYYY" and the time as "HH:MM:SS", local time.
 std::string DateStr();

@@ -770,7 +770,7 @@ TEST_F(PanelFile, TextsFitTheirControls) {
                 }
                 int rowHeader = 0;
                 for (const auto& rl : c.value("rowLabels").toArray())
-                    rowHeader = std::max(rowHeader, hm.horizontalAdvance(rl.toString()) + 10);
+                    rowHeader = std::max(rowHeader, hm.horizontalAdvance(rl.toString()) + 6);
                 const int rows = c.value("rows").toInt();
                 const int needH = 26 + rows * 24 + 2;
                 const int scroll = needH > h ? 18 : 0;

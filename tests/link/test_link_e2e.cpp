@@ -1,5 +1,8 @@
+#include <QTimer>
+#include <chrono>
 #include <cstring>
 
+#include "platform/util/events.h"
 #include "tests/link/link_fixture.h"
 
 using namespace linktest;
@@ -193,6 +196,55 @@ TEST_P(OnWire, TheTryButtonIsDimmedDuringItsAttemptAndAcceptFollowsTheReply) {
     EXPECT_FALSE(InterfaceShown());
 }
 
+TEST_P(OnWire, ASilentSensorTimesOutInRealTime) {
+    SettingsFor(GetParam());
+    Start();
+    sensor.pushFault(Fault::silence());
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    const double t0 = plat::Timer();
+    sensorlink::CheckEcho(2);
+    EXPECT_GE(plat::Timer() - t0, 2.0);
+    ExpectTimeoutReport();
+}
+
+// The wait ends with its reply: on a clock that stands still only the reply can end it. (Should it
+// never come, the clock jumps after a while and the echo fails instead of hanging the test.)
+TEST_P(OnWire, AWaitEndsWhenItsReplyArrivesNotAtItsLimit) {
+    SettingsFor(GetParam());
+    Start();
+    sensor.pushFault(Fault::late(0.2));
+    const auto realStart = std::chrono::steady_clock::now();
+    plat::SetTestClock([realStart] {
+        return std::chrono::steady_clock::now() - realStart < std::chrono::seconds(20) ? 1000.0 : 2000.0;
+    });
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    sensorlink::CheckEcho(2);
+    plat::SetTestClock({});
+    EXPECT_EQ(sensorlink::g.comecho, 1);
+    EXPECT_EQ(sensorlink::g.tdiff, 0.0);
+}
+
+// While it waits, events run (a timer here; panels and the TCP callback alike) and in between it
+// sleeps: a few wake-ups for a reply that takes 0.3 s, where a millisecond poll would make hundreds.
+TEST_P(OnWire, DuringAWaitEventsRunAndItSleepsUntilTheReply) {
+    SettingsFor(GetParam());
+    Start();
+    sensor.pushFault(Fault::late(0.3));
+    bool ranDuringTheWait = false;
+    QTimer::singleShot(50, [&] { ranDuringTheWait = sensorlink::g.inFlight; });
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    const long long before = plat::ProcessSystemEventsCount();
+    sensorlink::CheckEcho(2);
+    EXPECT_EQ(sensorlink::g.comecho, 1);
+    EXPECT_TRUE(ranDuringTheWait);
+    // Test drivers' hooks (installed by other tests of this process) cut steps to 5 ms: still far
+    // fewer.
+    EXPECT_LT(plat::ProcessSystemEventsCount() - before, 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Wires, OnWire, ::testing::Values(Wire::Pty, Wire::Tcp),
                          [](const auto& info) { return std::string(WireName(info.param)); });
 
@@ -222,18 +274,6 @@ TEST_F(ProgramTest, TheServerClosingDuringAWaitIsReportedAndEndsInTimeout) {
     sensorlink::CheckEcho(2);  // real time: one real time-out on this wire
     EXPECT_TRUE(popups.contains("TCP Client", "Server has closed connection!"));
     EXPECT_EQ(sensorlink::g.tcpcon, 0);
-    ExpectTimeoutReport();
-}
-
-TEST_F(ProgramTest, ASilentSerialSensorTimesOutInRealTime) {
-    SettingsFor(Wire::Pty);
-    Start();
-    sensor.pushFault(Fault::silence());
-    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
-    ASSERT_TRUE(sensorlink::WriteFrame());
-    const double t0 = plat::Timer();
-    sensorlink::CheckEcho(2);
-    EXPECT_GE(plat::Timer() - t0, 2.0);
     ExpectTimeoutReport();
 }
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -176,6 +177,74 @@ TEST_F(Rs232, ComRdWaitsForTheRestAndGivesUpAtThePortTimeout) {
     EXPECT_EQ(plat::ComRd(kPort, buf, 6), 3);
     EXPECT_EQ(plat::ReturnRS232Err(), plat::kRs232Timeout);
     EXPECT_EQ(std::string(buf, 3), "123");
+}
+
+// Waits for input: the event-processing step sleeps until bytes reach the port (the port's own
+// notifier wakes it), WaitForComInput likewise but without running anything.
+TEST_F(Rs232, AWaitWakesWhenBytesArriveAndASilentOneEndsAtItsLimit) {
+    ASSERT_EQ(open(), 0);
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pty_.send("WXYZ");
+    });
+    const long long before = plat::ProcessSystemEventsCount();
+    const double start = plat::Timer();
+    while (plat::GetInQLen(kPort) < 4 && plat::Timer() - start < 30.0)
+        plat::WaitForSystemEvents(30.0 - (plat::Timer() - start));
+    late.join();
+    EXPECT_EQ(plat::GetInQLen(kPort), 4);
+    EXPECT_LT(plat::Timer() - start, 30.0);
+    // Woken by the bytes, not by polling (a millisecond step would take about a hundred).
+    EXPECT_LE(plat::ProcessSystemEventsCount() - before, 5);
+    char buf[8] = {};
+    EXPECT_EQ(plat::ComRd(kPort, buf, 4), 4);
+
+    const double silentStart = plat::Timer();
+    plat::WaitForSystemEvents(0.1);
+    EXPECT_GE(plat::Timer() - silentStart, 0.1 - 0.002);
+    EXPECT_EQ(plat::GetInQLen(kPort), 0);
+}
+
+TEST_F(Rs232, WaitForComInputSleepsUntilBytesArriveAndRunsNoEvents) {
+    ASSERT_EQ(open(), 0);
+    bool callbackRan = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { callbackRan = true; }, Qt::QueuedConnection);
+    const long long before = plat::ProcessSystemEventsCount();
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pty_.send("abc");
+    });
+    const double start = plat::Timer();
+    int steps = 0;
+    while (plat::GetInQLen(kPort) < 3 && plat::Timer() - start < 30.0) {
+        EXPECT_EQ(plat::WaitForComInput(kPort, 30.0 - (plat::Timer() - start)), 0);
+        ++steps;
+    }
+    late.join();
+    EXPECT_EQ(plat::GetInQLen(kPort), 3);
+    EXPECT_LE(steps, 3);
+    EXPECT_FALSE(callbackRan);
+    EXPECT_EQ(plat::ProcessSystemEventsCount(), before);
+
+    // Nothing comes: it ends at its limit. Unread bytes in the device end it at once.
+    char buf[4] = {};
+    ASSERT_EQ(plat::ComRd(kPort, buf, 3), 3);
+    const double silentStart = plat::Timer();
+    EXPECT_EQ(plat::WaitForComInput(kPort, 0.1), 0);
+    EXPECT_GE(plat::Timer() - silentStart, 0.1 - 0.002);
+    pty_.send("d");
+    const double unreadStart = plat::Timer();
+    EXPECT_EQ(plat::WaitForComInput(kPort, 30.0), 0);
+    EXPECT_LT(plat::Timer() - unreadStart, 30.0);
+    EXPECT_EQ(plat::GetInQLen(kPort), 1);
+
+    EXPECT_EQ(plat::WaitForComInput(kPort, std::nan("")), plat::kRs232InvalidParameter);
+    plat::CloseCom(kPort);
+    EXPECT_EQ(plat::WaitForComInput(kPort, 0.0), plat::kRs232PortNotOpen);
+    EXPECT_EQ(plat::WaitForComInput(0, 0.0), plat::kRs232InvalidPortNumber);
+    plat::ProcessSystemEvents();  // the posted callback runs before its flag goes
+    EXPECT_TRUE(callbackRan);
 }
 
 TEST_F(Rs232, ComRdTermStopsAtTheTerminatorOrTheCount) {

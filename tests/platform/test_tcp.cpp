@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -174,6 +176,34 @@ TEST_F(Tcp, DataReadyComesOnlyInsideProcessSystemEvents) {
     ASSERT_TRUE(processUntil([&] { return client_.bytesToRead == 0; }));
     EXPECT_EQ(client_.events.front(), plat::TCP_DATAREADY);
     EXPECT_EQ(std::string(client_.reply, 36), std::string(36, 'r'));
+}
+
+TEST_F(Tcp, AWaitSleepsUntilDataArrivesAndRunsTheCallbackInside) {
+    client_.await(36);
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server_.send(std::string(36, 'w'));
+    });
+    const long long before = plat::ProcessSystemEventsCount();
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (client_.bytesToRead > 0 && elapsed() < 30.0)
+        plat::WaitForSystemEvents(30.0 - elapsed());
+    late.join();
+    EXPECT_EQ(client_.bytesToRead, 0);
+    EXPECT_EQ(std::string(client_.reply, 36), std::string(36, 'w'));
+    EXPECT_EQ(client_.events.front(), plat::TCP_DATAREADY);
+    // Woken by the data, not by polling (a millisecond step would take about a hundred).
+    EXPECT_LE(plat::ProcessSystemEventsCount() - before, 5);
+
+    // Nothing comes: the step ends at its limit without a callback.
+    const auto silentStart = std::chrono::steady_clock::now();
+    plat::WaitForSystemEvents(0.1);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - silentStart).count(),
+              0.1 - 0.002);
+    EXPECT_EQ(client_.events.size(), 1u);
 }
 
 TEST_F(Tcp, AReplyInPiecesIsAssembledInOrder) {

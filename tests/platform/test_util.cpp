@@ -9,10 +9,14 @@
 #include <QMetaObject>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -224,6 +228,129 @@ TEST_F(ProcessEvents, HooksCanBeClearedFromInsideAHook) {
     plat::ProcessSystemEvents();
     plat::ProcessSystemEvents();
     EXPECT_EQ(runs, 2);
+}
+
+// ---- waits ----
+
+double RealSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Posts `action` to the GUI thread from another thread after `ms` milliseconds: something arriving
+// while the GUI thread waits.
+class LatePost {
+  public:
+    LatePost(int ms, std::function<void()> action)
+        : thread_([ms, action = std::move(action)] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+              QMetaObject::invokeMethod(QCoreApplication::instance(), action, Qt::QueuedConnection);
+          }) {}
+    ~LatePost() { thread_.join(); }
+
+  private:
+    std::thread thread_;
+};
+
+class Waits : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        plat::ClearProcessEventsHooks();
+        plat::SetTestClock({});
+        QCoreApplication::processEvents();  // nothing left over from earlier tests
+    }
+    void TearDown() override {
+        plat::ClearProcessEventsHooks();
+        plat::SetTestClock({});
+    }
+};
+
+TEST_F(Waits, AWaitSleepsUntilSomethingArrivesAndRunsIt) {
+    bool ran = false;
+    LatePost post(100, [&ran] { ran = true; });
+    const long long before = plat::ProcessSystemEventsCount();
+    const double start = RealSeconds();
+    while (!ran && RealSeconds() - start < 30.0)
+        plat::WaitForSystemEvents(30.0 - (RealSeconds() - start));
+    EXPECT_TRUE(ran);
+    // One step, woken by the arrival (a polling step of a millisecond would take about a hundred).
+    EXPECT_LE(plat::ProcessSystemEventsCount() - before, 3);
+    EXPECT_LT(RealSeconds() - start, 30.0);
+}
+
+TEST_F(Waits, ASilentWaitEndsAtItsLimit) {
+    const long long before = plat::ProcessSystemEventsCount();
+    const double start = plat::Timer();
+    plat::WaitForSystemEvents(0.1);
+    EXPECT_GE(plat::Timer() - start, 0.1 - 0.002);  // a wake-up timer is good to the millisecond
+    EXPECT_EQ(plat::ProcessSystemEventsCount() - before, 1);
+}
+
+TEST_F(Waits, AStepRunsHooksAndWhatIsPendingAndZeroNeverBlocks) {
+    std::vector<std::string> order;
+    plat::AddProcessEventsHook([&order] { order.push_back("hook"); });
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&order] { order.push_back("event"); }, Qt::QueuedConnection);
+    plat::WaitForSystemEvents(30.0);  // something is pending: it runs, and the step is over
+    EXPECT_EQ(order, (std::vector<std::string>{"hook", "event"}));
+    plat::ClearProcessEventsHooks();
+
+    const double start = RealSeconds();
+    for (int i = 0; i < 1000; ++i)
+        plat::WaitForSystemEvents(0.0);
+    plat::WaitForSystemEvents(-1.0);
+    plat::WaitForSystemEvents(std::nan(""));
+    EXPECT_LT(RealSeconds() - start, 30.0);  // a thousand steps that never slept
+}
+
+TEST_F(Waits, UnderATestClockOrWithHooksAStepIsShort) {
+    // Neither can be noticed by a sleeping step, so a step comes back soon whatever it was given.
+    plat::SetTestClock([] { return 7.0; });
+    const double start = RealSeconds();
+    for (int i = 0; i < 3; ++i)
+        plat::WaitForSystemEvents(1000.0);
+    plat::SetTestClock({});
+    int hookRuns = 0;
+    plat::AddProcessEventsHook([&hookRuns] { ++hookRuns; });
+    for (int i = 0; i < 3; ++i)
+        plat::WaitForSystemEvents(1000.0);
+    EXPECT_EQ(hookRuns, 3);
+    EXPECT_LT(RealSeconds() - start, 30.0);
+}
+
+TEST_F(Waits, APauseWithoutEventsRunsNothingAndLastsItsTime) {
+    bool ran = false;
+    int hookRuns = 0;
+    plat::AddProcessEventsHook([&hookRuns] { ++hookRuns; });
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    const long long before = plat::ProcessSystemEventsCount();
+    const double start = plat::Timer();
+    plat::PauseWithoutEvents(0.05);
+    EXPECT_GE(plat::Timer() - start, 0.05);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(hookRuns, 0);
+    EXPECT_EQ(plat::ProcessSystemEventsCount(), before);
+
+    // On a test clock it ends when the test clock says so.
+    double now = 50.0;
+    plat::SetTestClock([&now] { return now += 0.01; });
+    plat::PauseWithoutEvents(2.0);
+    EXPECT_GE(now, 52.0);
+    plat::PauseWithoutEvents(0.0);
+    plat::PauseWithoutEvents(-1.0);
+    plat::PauseWithoutEvents(std::nan(""));
+    EXPECT_FALSE(ran);
+    plat::WaitForSystemEvents(0.0);  // what waited runs at the next step
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(Waits, APauseWithEventsRunsThemAndLastsItsTime) {
+    bool ran = false;
+    LatePost post(20, [&ran] { ran = true; });
+    const double start = plat::Timer();
+    plat::PauseWithEvents(0.2);
+    EXPECT_GE(plat::Timer() - start, 0.2);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
