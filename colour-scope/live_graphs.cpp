@@ -28,6 +28,12 @@ void PlotBuffer(int chart, const GraphBuffer& buf) {
     plat::PlotStripChart(S.datapanel, chart, std::span<const double>(buf));
 }
 
+void PlotCircle(int panel, int graph, const Box& b, int colour) {
+    plat::PlotArc(panel, graph, b.left, b.bottom, b.right, b.top, 0, 3600, colour, plat::VAL_TRANSPARENT);
+}
+
+}  // namespace
+
 // The band of the selected teach row in the intensity bar.
 void InitGraphInt2() {
     plat::GetCtrlVal(S.parapanel, PARAP_CALCMODE, S.calcmode);
@@ -44,12 +50,6 @@ void InitGraphInt2() {
     plat::PlotRectangle(S.datapanel, DATAP_INTBAR, band.lower, 0.0, band.upper, 100.0, kBandColour,
                         kBandColour);
 }
-
-void PlotCircle(int panel, int graph, const Box& b, int colour) {
-    plat::PlotArc(panel, graph, b.left, b.bottom, b.right, b.top, 0, 3600, colour, plat::VAL_TRANSPARENT);
-}
-
-}  // namespace
 
 void InitGraphs() {
     InitGraphInt2();
