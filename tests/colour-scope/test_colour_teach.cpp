@@ -293,6 +293,12 @@ TEST_P(LiveWired, TeachFiveRowsWithAutoIncrementThenSendToRam) {
         }
         EXPECT_EQ(sensor.teachRow(r), want) << r;
     }
+    // the sensor now finds the second taught colour in row 3, with that row's group
+    sensor.setReading(colours[1].reading);
+    RunFrames(2);
+    EXPECT_EQ(Int(datap(), DATAP_COLNO), 3);
+    EXPECT_EQ(Int(datap(), DATAP_GROUP), SensorRow(3)[5]);
+    EXPECT_EQ(Int(S.colbigpanel, COLBIGP_COLNO), 3);
 }
 
 TEST_F(Live, TeachingTheLastRowKeepsTheRowNumber) {
@@ -678,6 +684,60 @@ TEST_F(Live, GroupsOnWithDirectOutputsChecksEveryRow) {
     ASSERT_TRUE(Send());
     EXPECT_EQ(sensor.teachRow(12)[5], 7);
     EXPECT_EQ(sensor.parameters()[13], 0);
+}
+
+// ---------------------------------------------------------------- how it looks
+
+// Five rows taught from a colour moving through them, then the live loop on each SOURCE, the teach
+// table and the XY graph after APPLY FROM ALL, grabbed for a person to look at.
+class LiveScreens : public Live {
+  protected:
+    void TeachFive() {
+        ShowAttributes();
+        ASSERT_TRUE(plat::test::PickListItem(S.tapanel, TAP_COLORMODE, 1));
+        for (int r = 0; r < kAnzVec; ++r)
+            plat::SetTableCellVal(S.tapanel, TAP_TABLE, plat::MakePoint(1, r + 1),
+                                  r < 5 ? "cap colour " + std::to_string(r + 1) : std::string());
+        ShowTeachTable();
+        ASSERT_TRUE(plat::test::ToggleSwitch(ttp(), TTP_AUTOINC));
+        for (const auto& c : FiveColours()) {
+            sensor.setReading(c.reading);
+            RunFrames(2);
+            ASSERT_TRUE(plat::test::Click(ttp(), TTP_TEACHDATATO));
+        }
+    }
+    void PathThroughTheFive() {
+        std::vector<sim::PathPoint> path;
+        for (const auto& c : FiveColours())
+            path.push_back({c.reading, 12});
+        sensor.setPath(path, {.loop = true});
+    }
+    std::string Png(const std::string& name) const { return testsupport::ScreenshotDir() + "/" + name; }
+};
+
+TEST_F(LiveScreens, EverySourceDuringGoTheTeachTableAndTheRings) {
+    StartWith(Wire::Pty);
+    TeachFive();
+    ASSERT_TRUE(plat::test::GrabPanel(mainp(), Png("QvHuex3V63-teach-table-five-rows.png")));
+    ASSERT_TRUE(plat::test::Click(ttp(), TTP_APPLYFROMALL));
+    ASSERT_EQ(plat::GetGraphPlots(datap(), DATAP_XYGRAPH).size(), 46u);
+    ASSERT_TRUE(plat::test::PickListItem(datap(), DATAP_SOURCE, 1));
+    ASSERT_TRUE(plat::test::GrabPanel(mainp(), Png("QvHuex3V63-apply-from-all.png")));
+    ASSERT_TRUE(Send());  // the sensor recognises the taught colours from now on
+    for (int source = 0; source < 4; ++source) {
+        ASSERT_TRUE(plat::test::PickListItem(datap(), DATAP_SOURCE, source));
+        PathThroughTheFive();  // frame 36 is the fourth taught colour
+        sensor.clearLog();
+        bool grabbed = false;
+        const std::string png = Png("QvHuex3V63-go-source" + std::to_string(source) + ".png");
+        plat::test::When([&] { return sensor.requests().size() >= 37; },
+                         [&] {
+                             grabbed = plat::test::GrabPanel(mainp(), png);
+                             Click(MAINP_STOP);
+                         });
+        ASSERT_TRUE(Go());
+        EXPECT_TRUE(grabbed) << source;
+    }
 }
 
 }  // namespace
