@@ -59,9 +59,11 @@ void InitGraphs() {
         plat::DeleteGraphPlot(S.p3sidesview, g, -1, plat::VAL_IMMEDIATE_DRAW);
     plat::GetCtrlVal(S.parapanel, PARAP_CALCMODE, S.calcmode);
     if (!LayoutOf(S.calcmode)) return;
+    // The boundary is a plain grey line: a dot drawn on each of its 4096 points looks the same but
+    // made every repaint of the XY graph (each frame of SOURCE 1) take about 20 ms.
     if (!IsSiFamily(S.calcmode))
         plat::PlotXY(S.datapanel, DATAP_XYGRAPH, S.xramp.data(), S.yramp.data(),
-                     static_cast<int>(S.xramp.size()), plat::VAL_FAT_LINE, plat::VAL_SIMPLE_DOT,
+                     static_cast<int>(S.xramp.size()), plat::VAL_FAT_LINE, plat::VAL_NO_POINT,
                      plat::VAL_SOLID, 1, kBoundaryColour);
     const bool threeD = LayoutOf(S.calcmode) == TableLayout::ThreeD;
     const int p = TolerancePosition(S.calcmode);

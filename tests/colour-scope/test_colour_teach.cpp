@@ -110,6 +110,8 @@ TEST_P(SourceView, GoShowsTheSteeredColourInTheViewSourceSelects) {
     EXPECT_EQ(lines[0].x.size(), 4096u);
     EXPECT_EQ(lines[0].y.front(), 4095);
     EXPECT_EQ(lines[0].color, 0xA0A0A0);
+    EXPECT_EQ(lines[0].plotStyle, plat::VAL_FAT_LINE);
+    EXPECT_EQ(lines[0].lineStyle, plat::VAL_SOLID);
 
     switch (source) {
         case 0: {
@@ -601,6 +603,20 @@ TEST_F(Attributes, ADamagedStartupFileIsLeftAsideWithAMessage) {
         ExpectRowColour(r, DefaultRowColours()[static_cast<std::size_t>(r)]);
     EXPECT_EQ(popups.count("message"), 1u);
     EXPECT_NE(popups.popups.back().text.find("line 2"), std::string::npos);
+}
+
+TEST_F(Attributes, RowsAndColoursOutsideTheirRangesChangeNothing) {
+    StartWith(Wire::Pty);
+    const RowColours before = S.qvhuexarr;
+    for (int row : {-1, 15, 44, 1000})
+        ColourRow(row, 0x00FF00);
+    for (int colour : {-1, 0x1000000, 0x7FFFFFFF})
+        ColourRow(2, colour);
+    EXPECT_EQ(S.qvhuexarr, before);
+    ExpectRowColour(2, before[2]);
+    CheckGroupCell(1, 16);  // no such row: nothing read, nothing shown
+    CheckGroupCell(1, 0);
+    EXPECT_EQ(popups.count("message"), 0u);
 }
 
 // ---------------------------------------------------------------- colour groups
