@@ -1,6 +1,7 @@
 // Start-up, the callback table and the end of QvHuex3V63.
 #include "colour-scope/qvhuex.h"
 
+#include "branding/logo.h"
 #include "link/link.h"
 #include "platform/ui/combobox.h"
 #include "platform/util/utility.h"
@@ -206,6 +207,15 @@ void InitAll() {
     }
 
     DispVis();
+    branding::BrandingConfig b;
+    b.panel = S.mainpanel;
+    b.decoration = MAINP_BRANDING;
+    b.picture = MAINP_LOGO;
+    b.title = kTitle;
+    b.variant0TitleLeft = 280;
+    b.programDir = S.proj_dir;
+    branding::SetUpBranding(b);
+    branding::ShowLogo(5);
     GetPanelValues();  // the panel file's values until the sensor's are read
     S.shownLayout.Applied(S.calcmode);
     StartupTableLoad();
