@@ -490,13 +490,15 @@ TEST_F(Attributes, SetStartupWritesTheFileAndTheNextStartShowsIt) {
     EXPECT_EQ(popups.count("message"), 0u);
 }
 
-TEST_F(Attributes, ARowTextWithALineBreakIsSavedWithoutIt) {
+TEST_F(Attributes, ARowTextIsSavedWithoutLineBreaksAndAtMost99Characters) {
     StartWith(Wire::Pty);
     ShowAttributes();
     plat::SetTableCellVal(S.tapanel, TAP_TABLE, plat::MakePoint(1, 4), std::string("top\nbottom"));
+    SetText(8, std::string(150, 'y'));  // a row text keeps 99 characters
     ASSERT_TRUE(plat::test::Click(S.tapanel, TAP_SETSTARTUP));
     RowTexts texts;
     texts[3] = "top";
+    texts[8] = std::string(99, 'y');
     EXPECT_EQ(testsupport::ReadFile(StartupPath()), FileOf(DefaultRowColours(), texts));
 }
 
