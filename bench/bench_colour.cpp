@@ -3,11 +3,17 @@
 //    and as a ratio to the line's limit: one 36-byte request and one 36-byte reply (10 bits a byte)
 //    plus the loop's 10 ms pause, 47.5 ms a frame;
 //  - over TCP without pacing, as frames per second and the share of each frame's time spent
-//    showing it (displays, big displays, calibration displays, graphs).
+//    showing it (displays, big displays, calibration displays, graphs);
+//  - one frame's whole painting for each SOURCE (all displays, the buffers, the graph shown, the
+//    repaint), with the teach table's rings drawn;
+//  - an hour at the line's rate (75 000 frames, unpaced) of painting: resident memory before and
+//    after.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <cstdlib>
+#include <fstream>
 
 #include "colour-scope/qvhuex.h"
 #include "platform/ui/testdriver.h"
@@ -58,12 +64,18 @@ struct Rig {
     }
 };
 
+// SOURCE as a technician picks it.
+void PickSource(int source) {
+    plat::test::PickListItem(colourscope::S.datapanel, colourscope::DATAP_SOURCE, source);
+}
+
 void LiveLoopPaced19200(benchmark::State& state) {
     Rig rig(true);
     if (!rig.ok) {
         state.SkipWithError("start-up failed");
         return;
     }
+    PickSource(static_cast<int>(state.range(0)));
     rig.sensor.setPacing(true, 0);  // the 19200 baud the program set on the line
     double seconds = 0;
     int frames = 0;
@@ -78,7 +90,12 @@ void LiveLoopPaced19200(benchmark::State& state) {
     state.counters["line_limit_per_s"] = 1.0 / kLineFrameSeconds;
     state.counters["ratio_to_line"] = fps * kLineFrameSeconds;
 }
-BENCHMARK(LiveLoopPaced19200)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveLoopPaced19200)
+    ->DenseRange(0, 3)
+    ->ArgName("source")
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void LiveLoopTcpUnpaced(benchmark::State& state) {
     Rig rig(false);
@@ -109,6 +126,82 @@ void LiveLoopTcpUnpaced(benchmark::State& state) {
     state.counters["paint_share"] = paint / perFrame;
 }
 BENCHMARK(LiveLoopTcpUnpaced)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The next frame of a colour wandering over the whole range, so every strip-chart value changes.
+void NextFrame(int k) {
+    auto& S = colourscope::S;
+    const auto w = [k](int phase) { return static_cast<std::uint16_t>((k * 37 + phase) % 4096); };
+    S.dataR = w(0);
+    S.dataG = w(1000);
+    S.dataB = w(2000);
+    S.dataX = w(300);
+    S.dataY = static_cast<std::uint16_t>(4095 - S.dataX);
+    S.dataINT = w(3000);
+    S.dataCOL = static_cast<std::uint16_t>(k % 16);
+    S.dataGroup = static_cast<std::uint16_t>(k % 4);
+    S.dataTemp = 30;
+}
+
+void PaintFrame(int k) {
+    NextFrame(k);
+    colourscope::SetPanelData();
+    colourscope::ShowGraph();
+    plat::ProcessSystemEvents();  // the repaint happens here
+}
+
+// Five taught rows and their rings in the graphs, as after teaching and APPLY FROM ALL.
+void TaughtRows() {
+    auto& S = colourscope::S;
+    for (int r = 0; r < 5; ++r) {
+        NextFrame(r * 500);
+        plat::SetCtrlVal(S.ttpanel, colourscope::TTP_NO, r);
+        colourscope::SetPanelData();
+        colourscope::TeachDataTo();
+    }
+    colourscope::ApplyFromAll();
+}
+
+void FramePaint(benchmark::State& state) {
+    Rig rig(false);
+    if (!rig.ok) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    TaughtRows();
+    PickSource(static_cast<int>(state.range(0)));
+    int k = 0;
+    for (auto _ : state)  // the real time per iteration is one frame's painting
+        PaintFrame(k++);
+}
+BENCHMARK(FramePaint)->DenseRange(0, 3)->ArgName("source")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// 75 000 frames, the last SOURCE changing every 5 000 so every view takes its share.
+void HourOfFrames(benchmark::State& state) {
+    Rig rig(false);
+    if (!rig.ok) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    TaughtRows();
+    for (int k = 0; k < 2000; ++k)  // warm-up: every buffer and chart filled once
+        PaintFrame(k);
+    const long start = ResidentKiB();
+    for (auto _ : state)
+        for (int k = 0; k < 75000; ++k) {
+            if (k % 5000 == 0) PickSource((k / 5000) % 4);
+            PaintFrame(k);
+        }
+    state.counters["rss_start_kib"] = static_cast<double>(start);
+    state.counters["rss_end_kib"] = static_cast<double>(ResidentKiB());
+}
+BENCHMARK(HourOfFrames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -28,6 +28,12 @@ void PlotBuffer(int chart, const GraphBuffer& buf) {
     plat::PlotStripChart(S.datapanel, chart, std::span<const double>(buf));
 }
 
+void PlotCircle(int panel, int graph, const Box& b, int colour) {
+    plat::PlotArc(panel, graph, b.left, b.bottom, b.right, b.top, 0, 3600, colour, plat::VAL_TRANSPARENT);
+}
+
+}  // namespace
+
 // The band of the selected teach row in the intensity bar.
 void InitGraphInt2() {
     plat::GetCtrlVal(S.parapanel, PARAP_CALCMODE, S.calcmode);
@@ -45,12 +51,6 @@ void InitGraphInt2() {
                         kBandColour);
 }
 
-void PlotCircle(int panel, int graph, const Box& b, int colour) {
-    plat::PlotArc(panel, graph, b.left, b.bottom, b.right, b.top, 0, 3600, colour, plat::VAL_TRANSPARENT);
-}
-
-}  // namespace
-
 void InitGraphs() {
     InitGraphInt2();
     for (int g : {DATAP_XYGRAPH, DATAP_ZOOMGRAPH})
@@ -59,9 +59,11 @@ void InitGraphs() {
         plat::DeleteGraphPlot(S.p3sidesview, g, -1, plat::VAL_IMMEDIATE_DRAW);
     plat::GetCtrlVal(S.parapanel, PARAP_CALCMODE, S.calcmode);
     if (!LayoutOf(S.calcmode)) return;
+    // The boundary is a plain grey line: a dot drawn on each of its 4096 points looks the same but
+    // made every repaint of the XY graph (each frame of SOURCE 1) take about 20 ms.
     if (!IsSiFamily(S.calcmode))
         plat::PlotXY(S.datapanel, DATAP_XYGRAPH, S.xramp.data(), S.yramp.data(),
-                     static_cast<int>(S.xramp.size()), plat::VAL_FAT_LINE, plat::VAL_SIMPLE_DOT,
+                     static_cast<int>(S.xramp.size()), plat::VAL_FAT_LINE, plat::VAL_NO_POINT,
                      plat::VAL_SOLID, 1, kBoundaryColour);
     const bool threeD = LayoutOf(S.calcmode) == TableLayout::ThreeD;
     const int p = TolerancePosition(S.calcmode);

@@ -363,11 +363,13 @@ void StartupTableLoad() {
     long size = 0;
     if (!S.colorArrayStartupFileName.empty() && plat::GetFileInfo(S.colorArrayStartupFileName, &size) > 0) {
         const TableAttributesLoad l = LoadTableAttributesFile(S.colorArrayStartupFileName);
-        if (l.ok) {  // a damaged start-up file is left aside as a whole
+        if (l.ok) {
             S.qvhuexarr = l.colours;
             for (int row = 1; row <= kAnzVec; ++row)
                 plat::SetTableCellVal(S.tapanel, TAP_TABLE, plat::MakePoint(1, row),
                                       l.texts[static_cast<std::size_t>(row - 1)]);
+        } else {  // a damaged start-up file is left aside as a whole, and the technician told why
+            plat::MessagePopup("ATTENTION!", l.error);
         }
     }
     SetRowColourCells();

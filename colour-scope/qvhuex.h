@@ -7,6 +7,10 @@
 //   transfers.cpp    SendPara, GetPara, the live loop, the line check
 //   parameters.cpp   the parameter panel, its rules, the calculation-mode change, the parameter file
 //   live_displays.cpp  the data panel's displays per frame, their names and visibility
+//   live_graphs.cpp  the data panel's graphs per frame and their static content
+//   teach_table.cpp  TEACH DATA TO, APPLY FROM ALL, RESET TABLE
+//   table_attributes.cpp  row colours and texts, attribute files, the start-up file
+//   colour_groups.cpp  the group table's check and reset
 //   help.cpp         help texts on right click, and the callbacks whose panels come later
 //   mean_teach.cpp   the mean-value teach panel: captures, means, deviations, TEACH TO TABLE
 //   calibration.cpp  the white-light calibration, its factors and the cube-root table
@@ -167,6 +171,7 @@ void DispVis();
 void SetDispNames();
 void SetPanelCalibData();
 void InitGraphs();
+void InitGraphInt2();
 void ShowGraph();
 
 // ---- mean-value teach (mean_teach.cpp) ----
@@ -192,6 +197,28 @@ bool GetCF();
 // Fills data3rdRoot (Calc3rdRoot of the core) and writes it to the sensor.
 bool Send3rdRoot();
 void GetCalibData();
+
+// ---- teach table (teach_table.cpp) ----
+void TeachDataTo();
+void ApplyFromAll();
+void ResetTable();
+
+// ---- table attributes (table_attributes.cpp) ----
+// Row `row` (0..14) takes `colour` (0..0xFFFFFF) in its three colour cells and in qvhuexarr;
+// anything else is ignored.
+void ColourRow(int row, int colour);
+void InitSrcPanel();
+void SetRowColor();
+void SaveTableSettings();
+void GetTableSettings();
+void SetStartupArray();
+// A loaded attribute file into qvhuexarr, the row texts and the colour cells.
+void ApplyTableAttributes(const TableAttributesLoad& l);
+
+// ---- colour groups (colour_groups.cpp) ----
+// The entered group number of cell (column, row), 1-based, checked against the output mode.
+void CheckGroupCell(int column, int row);
+void ResetGroupTable();
 
 // ---- help (help.cpp) ----
 // Shows the control's help text in its popup; false when it has none.
@@ -251,5 +278,22 @@ int CBF_TEACHP(int panel, int event, void* cbd, int e1, int e2);
 int CBF_ButtonCalcCF(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonSendCF(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonGetCF(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_GridCtt(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditNo(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTeachDataTo(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonApplyFromAll(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonResetTable(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_EditSetColor(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditRow(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditColorNumericRow(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSetRowColor(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSaveArray(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonGetArray(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSetStartupArray(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_EditGridGroups(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonResetGroupTable(int panel, int control, int event, void* cbd, int e1, int e2);
 
 }  // namespace colourscope

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace colourscope {
@@ -79,9 +78,12 @@ TableAttributesLoad LoadTableAttributesFile(const std::filesystem::path& path) {
             continue;
         }
         long long v = 0;
-        const auto parsed = whole ? detail::ParseInteger(line, std::numeric_limits<std::int32_t>::min(),
-                                                         std::numeric_limits<std::int32_t>::max(), v)
-                                  : detail::NumberParse::NotANumber;
+        const auto parsed =
+            whole ? detail::ParseInteger(line, 0, kMaxColour, v) : detail::NumberParse::NotANumber;
+        if (parsed == detail::NumberParse::OutOfRange) {
+            r.error = Where(path, n + 1) + "colour outside 0 .. 16777215 (0xFFFFFF)." + kNothingLoaded;
+            return r;
+        }
         if (parsed != detail::NumberParse::Ok) {
             r.error = Where(path, n + 1) + "no colour number." + kNothingLoaded;
             return r;

@@ -9,7 +9,7 @@
 // A text is at most 99 characters; reading keeps the first 99 characters of a longer line and
 // goes on with the next line. A text is written up to its first line break, so a row text can
 // never push the rows after it out of place. Reading applies nothing unless the file has all 60
-// lines and 45 good numbers; the error names the line.
+// lines and 45 colours within 0..0xFFFFFF; the error names the line.
 
 #include "colour-scope/core/frames.h"
 #include "colour-scope/core/safe_write.h"
@@ -23,6 +23,7 @@ namespace colourscope {
 
 inline constexpr int kColourEntries = 45;
 inline constexpr int kRowTextMax = 99;
+inline constexpr std::int32_t kMaxColour = 0xFFFFFF;  // a colour is 0xRRGGBB, nothing above
 inline constexpr const char* kTableAttributesDefault = "TableAttributes.cfg";
 inline constexpr const char* kTableAttributesTypes = "*.cfg";
 inline constexpr const char* kStartupFile = "StartupFile.cfg";

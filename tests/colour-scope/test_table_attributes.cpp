@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,12 +81,32 @@ TEST(TableAttributes, RoundTrip) {
     ScratchDir dir;
     RowColours c = DefaultRowColours();
     c[0] = 0x123456;
-    c[20] = -1;
-    c[44] = 0x1000000;
+    c[20] = 0;
+    c[44] = 0xFFFFFF;  // the largest colour
     const RowTexts t = SomeTexts();
     const auto path = dir.path() / kStartupFile;
     ASSERT_TRUE(SaveTableAttributesFile(path, c, t).ok);
     const auto load = LoadTableAttributesFile(path);
+    ASSERT_TRUE(load.ok) << load.error;
+    EXPECT_EQ(load.colours, c);
+    EXPECT_EQ(load.texts, t);
+}
+
+// A file as the program writes it, byte for byte: the built-in colours with row 2 recoloured,
+// three row texts, "\r\n" line ends.
+TEST(TableAttributes, GoldenFile) {
+    RowColours c = DefaultRowColours();
+    c[2] = 0x00FF80;
+    RowTexts t;
+    t[0] = "red cap";
+    t[6] = "LID, blue-green (batch 7)";
+    t[14] = std::string(99, 'z');
+    const std::string golden = std::string(CS_TEST_DATA) + "/TableAttributes-golden.cfg";
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << golden;
+    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(TableAttributesText(c, t), want);
+    const auto load = LoadTableAttributesFile(golden);
     ASSERT_TRUE(load.ok) << load.error;
     EXPECT_EQ(load.colours, c);
     EXPECT_EQ(load.texts, t);
@@ -154,15 +176,18 @@ TEST_P(BadAttributesFile, LoadsNothing) {
     EXPECT_NE(load.error.find("Nothing was loaded."), std::string::npos) << load.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(TableAttributes, BadAttributesFile,
-                         ::testing::Values(BadAttributes{"Empty", 0, "", 0, "holds 0 of 60 lines"},
-                                           BadAttributes{"NumbersOnly", 0, "", 45, "holds 45 of 60 lines"},
-                                           BadAttributes{"OneTextMissing", 0, "", 59, "holds 59 of 60 lines"},
-                                           BadAttributes{"Text", 7, "red", 0, "line 7: no colour number"},
-                                           BadAttributes{"Blank", 45, "", 0, "line 45: no colour number"},
-                                           BadAttributes{"TooBig", 1, "4294967296", 0, "line 1:"},
-                                           BadAttributes{"Real", 2, "1.5", 0, "line 2:"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    TableAttributes, BadAttributesFile,
+    ::testing::Values(BadAttributes{"Empty", 0, "", 0, "holds 0 of 60 lines"},
+                      BadAttributes{"NumbersOnly", 0, "", 45, "holds 45 of 60 lines"},
+                      BadAttributes{"OneTextMissing", 0, "", 59, "holds 59 of 60 lines"},
+                      BadAttributes{"Text", 7, "red", 0, "line 7: no colour number"},
+                      BadAttributes{"Blank", 45, "", 0, "line 45: no colour number"},
+                      BadAttributes{"TooBig", 1, "4294967296", 0, "line 1:"},
+                      BadAttributes{"AboveWhite", 3, "  16777216", 0, "line 3: colour outside"},
+                      BadAttributes{"Negative", 4, "        -1", 0, "line 4: colour outside"},
+                      BadAttributes{"Real", 2, "1.5", 0, "line 2:"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableAttributes, MissingFile) {
     ScratchDir dir;
