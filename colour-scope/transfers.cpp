@@ -114,6 +114,7 @@ void GetData() {
                 SetPanelCalibData();
                 SetPanelData();
                 ShowGraph();
+                ShowGraph3SidesViewInCalcModes();
             } else {
                 sensorlink::SetPopupTimeout();  // not a data frame: not shown, and the loop ends
             }

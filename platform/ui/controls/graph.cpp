@@ -167,6 +167,29 @@ int GraphControl::DeletePlot(int handle) {
     return 0;
 }
 
+int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<const double> y) {
+    auto rec = std::find_if(plots_.rbegin(), plots_.rend(),
+                            [handle](const PlotRecord& p) { return p.handle == handle; });
+    if (rec == plots_.rend() || rec->kind != PlotKind::XY) return UIE_INDEX;
+    auto d = drawn_.find(handle);
+    if (d == drawn_.end() || d->second.plottables.empty()) return UIE_INDEX;
+    auto* curve = qobject_cast<QCPCurve*>(d->second.plottables.front());
+    if (curve == nullptr) return UIE_INDEX;
+    PlotRecord added;
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        rec->x.push_back(x[i]);
+        rec->y.push_back(y[i]);
+        curve->addData(x[i], y[i]);
+        added.x.push_back(x[i]);
+        added.y.push_back(y[i]);
+    }
+    Extend(added);
+    Rescale();
+    ReplotSoon();
+    return 0;
+}
+
 int GraphControl::SetAxis(int axis, int mode, double min, double max) {
     if (axis != VAL_XAXIS && axis != VAL_LEFT_YAXIS) return UIE_INDEX;
     if (mode == VAL_NO_CHANGE) return 0;
@@ -370,6 +393,14 @@ int PlotRectangle(int panel, int control, double x1, double y1, double x2, doubl
     rec.color = color & 0xFFFFFF;
     rec.fillColor = fillColor == VAL_TRANSPARENT ? VAL_TRANSPARENT : (fillColor & 0xFFFFFF);
     return g->AddPlot(std::move(rec));
+}
+
+int AppendToGraphPlot(int panel, int control, int plotHandle, std::span<const double> x,
+                      std::span<const double> y) {
+    int err = 0;
+    GraphControl* g = FindKind<GraphControl>(panel, control, err);
+    if (!g) return err;
+    return g->AppendToPlot(plotHandle, x, y);
 }
 
 int DeleteGraphPlot(int panel, int control, int plotHandle, int) {
