@@ -702,8 +702,15 @@ TEST_F(Recorder, ThreeSidesScreen) {
     Params p = SensorParams();
     p[10] = 2;
     sensor.setParameters(p);
+    // four taught colours as spheres: X, Y, INT, TOL; the other rows untaught
+    const Row taught[] = {{2200, 1100, 1500, 150, 0, 0},
+                          {1300, 2100, 1900, 120, 0, 1},
+                          {1000, 900, 1200, 200, 0, 2},
+                          {1700, 1700, 2600, 100, 0, 3}};
+    for (int r = 0; r < kAnzVec; ++r)
+        sensor.setTeachRow(r, r < 4 ? taught[r] : Row{1, 1, 1, 1, 1, 0});
     StartWith(Wire::Tcp);
-    sensor.setDataBlock({1600, 2400, 800, 1010, 805, 3030, 3, 1700, 2500, 900, 35, 2, 1, 0, 0, 0});
+    sensor.setDataBlock({1600, 2400, 800, 1350, 2050, 1950, 1, 1700, 2500, 900, 35, 1, 1, 0, 0, 0});
     plat::test::When([&] { return sensor.requests().size() >= 20; }, [&] { EXPECT_TRUE(Click(MAINP_STOP)); });
     sensor.clearLog();
     ASSERT_TRUE(Go());
