@@ -1,6 +1,7 @@
 // Start-up, the callback table and the end of QvHuex3V63.
 #include "colour-scope/qvhuex.h"
 
+#include "branding/logo.h"
 #include "link/link.h"
 #include "platform/ui/combobox.h"
 #include "platform/util/utility.h"
@@ -12,11 +13,11 @@ State S;
 void RegisterCallbacks() {
     plat::CallbackTable t;
     t.panels = {
-        {"CBF_MAINP", CBF_MAINP}, {"CBF_COLBIGP", CBF_COLBIGP},         {"CBF_GRPBIGP", CBF_GRPBIGP},
-        {"CBF_RECP", CBF_RECP},   {"CBF_P3SIDESVIEW", CBF_P3SIDESVIEW},
+        {"CBF_MAINP", CBF_MAINP},   {"CBF_COLBIGP", CBF_COLBIGP}, {"CBF_GRPBIGP", CBF_GRPBIGP},
+        {"CBF_TEACHP", CBF_TEACHP}, {"CBF_RECP", CBF_RECP},       {"CBF_P3SIDESVIEW", CBF_P3SIDESVIEW},
     };
     for (const char* name : {"CBF_PARAP", "CBF_TTP", "CBF_DATAP", "CBF_TAP", "CBF_INTERFACEP", "CBF_PGROUP",
-                             "CBF_CALIBP", "CBF_GRAPHP", "CBF_TEACHP"})
+                             "CBF_CALIBP", "CBF_GRAPHP"})
         t.panels.emplace(name, CBF_PanelNoAction);
 
     t.controls = {
@@ -70,6 +71,18 @@ void RegisterCallbacks() {
         {"CBF_ButtonShowGraph", CBF_ButtonShowGraph},
         {"CBF_ButtonGpClose", CBF_ButtonGpClose},
         {"CBF_EditSignal", CBF_EditSignal},
+        // mean-value teach panel
+        {"CBF_ButtonTeachMeanVal", CBF_ButtonTeachMeanVal},
+        {"CBF_ButtonTpCapture", CBF_ButtonTpCapture},
+        {"CBF_ButtonTpUndo", CBF_ButtonTpUndo},
+        {"CBF_ButtonTpResetTable", CBF_ButtonTpResetTable},
+        {"CBF_ButtonTpTeachToTable", CBF_ButtonTpTeachToTable},
+        {"CBF_ButtonTpClose", CBF_ButtonTpClose},
+        {"CBF_GridTpValues", CBF_GridTpValues},
+        // calibration panel
+        {"CBF_ButtonCalcCF", CBF_ButtonCalcCF},
+        {"CBF_ButtonSendCF", CBF_ButtonSendCF},
+        {"CBF_ButtonGetCF", CBF_ButtonGetCF},
     };
     // Controls whose only action is their help text on a right click.
     for (const char* name :
@@ -205,6 +218,16 @@ void InitAll() {
     }
 
     DispVis();
+    InitMeanTeach();
+    branding::BrandingConfig b;
+    b.panel = S.mainpanel;
+    b.decoration = MAINP_BRANDING;
+    b.picture = MAINP_LOGO;
+    b.title = kTitle;
+    b.variant0TitleLeft = 280;
+    b.programDir = S.proj_dir;
+    branding::SetUpBranding(b);
+    branding::ShowLogo(5);
     GetPanelValues();  // the panel file's values until the sensor's are read
     S.shownLayout.Applied(S.calcmode);
     StartupTableLoad();

@@ -56,6 +56,13 @@ void DefReader::Fail(const std::string& what) {
     if (status_->ok()) status_->error = where_ + ": " + what;
 }
 
+bool DefReader::Count(long long ReadStatus::*counter, long long n, long long limit, const char* what) {
+    (*status_).*counter += n;
+    if ((*status_).*counter <= limit) return true;
+    Fail(std::string("the file holds more than ") + std::to_string(limit) + " " + what);
+    return false;
+}
+
 QJsonValue DefReader::Take(const char* key) {
     read_.insert(QString::fromLatin1(key));
     return object_.value(QLatin1String(key));

@@ -24,13 +24,18 @@ inline constexpr int kMaxListItems = 10000;
 inline constexpr int kMaxText = 100000;  // characters of a text value
 inline constexpr int kMaxEntryLength = 32767;
 inline constexpr int kMaxCursors = 16;
-inline constexpr int kMaxControls = 5000;  // per panel
-inline constexpr int kMaxNesting = 4;      // tab controls within tab pages
+inline constexpr int kMaxControls = 2000;  // per panel
+// what one file may hold in all
+inline constexpr int kMaxFileControls = 20000;  // controls and tab pages
+inline constexpr int kMaxFileCells = 200000;    // table cells
+inline constexpr int kMaxFileItems = 100000;    // ring items
+inline constexpr int kMaxNesting = 4;           // tab controls within tab pages
 inline constexpr qint64 kMaxPanelFileBytes = 16 * 1024 * 1024;
 
 // The first fault found while reading, shared by the readers of one file.
 struct ReadStatus {
     std::string error;
+    long long controls = 0, cells = 0, items = 0;  // counted against the file's limits
     bool ok() const { return error.empty(); }
 };
 
@@ -57,6 +62,8 @@ class DefReader {
     DefReader Sub(const QJsonValue& value, const std::string& what) const;
 
     void Fail(const std::string& what);
+    // Counts what the file asks to be made; a fault when the file's limit is passed.
+    bool Count(long long ReadStatus::*counter, long long n, long long limit, const char* what);
     bool ok() const { return status_->ok(); }
     const std::string& error() const { return status_->error; }
     const std::string& where() const { return where_; }

@@ -88,6 +88,7 @@ bool ReadPanelKeys(DefReader& r, PanelKeys& k, bool page) {
 std::unique_ptr<Control> ReadControl(DefReader& c, int depth) {
     if (!c.isObject()) return nullptr;
     std::string kind;
+    if (!c.Count(&ReadStatus::controls, 1, kMaxFileControls, "controls and pages")) return nullptr;
     if (!c.Require("kind") || !c.String("kind", kind, 100)) return nullptr;
     std::unique_ptr<Control> ctrl = MakeControl(kind);
     if (!ctrl) {
@@ -415,24 +416,59 @@ int HidePanel(int panel) {
     return 0;
 }
 
-int DiscardPanel(int panel) {
+namespace {
+
+// The discard event goes to every control and panel that goes away, before anything is taken down.
+void SendDiscard(int panel) {
     Panel* p = FindPanel(panel);
-    if (!p) return UIE_INVALID_PANEL;
+    if (!p) return;
+    std::vector<int> controls;
+    std::vector<int> sub = p->children;
+    for (auto& [id, c] : p->controls) {
+        controls.push_back(id);
+        for (int page : c->SubPanels())
+            sub.push_back(page);
+    }
+    for (int h : sub)
+        SendDiscard(h);
+    for (int id : controls)
+        if (Control* c = FindControl(panel, id); c && c->callback)
+            c->callback(panel, id, EVENT_DISCARD, nullptr, 0, 0);
+    if (Panel* q = FindPanel(panel); q && q->callback) q->callback(panel, EVENT_DISCARD, nullptr, 0, 0);
+}
+
+std::set<int> g_discarding;  // panels whose discard events are being sent
+
+void DiscardTree(int panel) {
+    Panel* p = FindPanel(panel);
+    if (!p) return;
     std::vector<int> sub = p->children;
     for (auto& [id, c] : p->controls)
         for (int page : c->SubPanels())
             sub.push_back(page);
     for (int h : sub) {
         if (Panel* s = FindPanel(h)) s->widget = nullptr;  // deleted with the parent widget below
-        DiscardPanel(h);
+        DiscardTree(h);
     }
     if (p->parent)
         if (Panel* parent = FindPanel(p->parent)) std::erase(parent->children, panel);
+    // Out of the registry first: events that hiding and deleting the widgets send find nothing.
+    auto node = Registry().extract(panel);
     if (p->widget) {
         p->widget->hide();
         p->widget->deleteLater();
     }
-    Registry().erase(panel);
+}
+
+}  // namespace
+
+int DiscardPanel(int panel) {
+    if (!FindPanel(panel)) return UIE_INVALID_PANEL;
+    if (g_discarding.count(panel)) return 0;  // a discard callback asking for it again
+    g_discarding.insert(panel);
+    SendDiscard(panel);
+    g_discarding.erase(panel);
+    DiscardTree(panel);
     return 0;
 }
 

@@ -291,7 +291,11 @@ int NewCtrl(int panel, int style, const std::string& label, int top, int left) {
 int DiscardCtrl(int panel, int control) {
     CTRL_OR_RETURN(c, panel, control);
     if (!c->SubPanels().empty()) return UIE_WRONG_KIND;  // a tab control goes with its panel
-    c->panel->controls.erase(control);
+    if (c->callback) c->callback(panel, control, EVENT_DISCARD, nullptr, 0, 0);
+    c = FindControl(panel, control);
+    if (!c) return 0;
+    // Out of the panel first: events that hiding its widget sends find nothing.
+    auto node = c->panel->controls.extract(control);
     return 0;
 }
 

@@ -156,34 +156,27 @@ TEST_P(Transfers, SendPutsTheBlockAndTheRowsIntoTheSensor) {
     EXPECT_EQ(DataStatus(), kVersion);  // no failure was reported
     ExpectButtonsFree();
 
-    if (GetParam().target == EEPROM) {
-        // The stored copy holds what was sent: a power cycle (RAM lost) and a GET from EEPROM bring it back.
-        sensor.setParameters(SensorParams());
-        for (int r = 0; r < kAnzVec; ++r)
-            sensor.setTeachRow(r, SensorRow(r));
-        ASSERT_TRUE(Get());
-        EXPECT_EQ(PanelParams(), EditedParams());
-        EXPECT_EQ(sensor.parameters(), EditedParams());
-        for (int r = 0; r < kAnzVec; ++r)
-            EXPECT_EQ(sensor.teachRow(r), EditedRow(r)) << "row " << r;
-    }
+    // The EEPROM holds the set only after a SEND to EEPROM; RAM holds it in both cases.
+    const sim::ParameterSet stored = sensor.parameterSet(sim::Store::Eeprom);
+    EXPECT_EQ(stored.parameters == EditedParams(), GetParam().target == EEPROM);
+    for (int r = 0; r < kAnzVec; ++r)
+        EXPECT_EQ(stored.rows[static_cast<std::size_t>(r)] == EditedRow(r), GetParam().target == EEPROM) << r;
 }
 
 TEST_P(Transfers, GetShowsTheSensorsSetOnEveryPanel) {
     StartCase();
-    sensor.setParameters(EditedParams());
+    sim::ParameterSet edited;
+    edited.parameters = EditedParams();
     for (int r = 0; r < kAnzVec; ++r)
-        sensor.setTeachRow(r, EditedRow(r));
+        edited.rows[static_cast<std::size_t>(r)] = EditedRow(r);
     if (GetParam().target == EEPROM) {
-        // What GET from EEPROM shows is the stored set: store the edited one, then spoil RAM.
-        TypeIntoPanels(EditedParams());
-        for (int r = 0; r < kAnzVec; ++r)
-            SetPanelRow(r, EditedRow(r));
-        ASSERT_TRUE(Send());
+        // GET from EEPROM loads the stored set into RAM first: RAM holds something else until then.
+        sensor.setParameterSet(sim::Store::Eeprom, edited);
         sensor.setParameters(SensorParams());
         for (int r = 0; r < kAnzVec; ++r)
             sensor.setTeachRow(r, SensorRow(r));
-        sensor.clearLog();
+    } else {
+        sensor.setParameterSet(sim::Store::Ram, edited);
     }
     ASSERT_TRUE(Get());
     std::vector<std::uint16_t> want;
@@ -194,7 +187,7 @@ TEST_P(Transfers, GetShowsTheSensorsSetOnEveryPanel) {
     EXPECT_EQ(PanelParams(), EditedParams());
     for (int r = 0; r < kAnzVec; ++r)
         EXPECT_EQ(PanelRow(r), EditedRow(r)) << "row " << r;
-    // rows 1..9 are active (maxcolno 9): green labels, the others red
+    EXPECT_EQ(sensor.parameters(), EditedParams());  // RAM holds what was shown
     EXPECT_EQ(sensorlink::g.comecho, 1);
     ExpectButtonsFree();
 }
@@ -439,8 +432,31 @@ TEST_P(Wired, GoShowsEveryFrameUntilStopIsPressedInsideTheLoop) {
     EXPECT_EQ(Int(S.calibpanel, CALIBP_RAWRED), 1700);
     EXPECT_EQ(Int(S.calibpanel, CALIBP_DELTARAW), 1600);
     EXPECT_EQ(S.rgbcolor, 0x649632);
+    // the RGB strip chart (SOURCE 0) holds the window of the last frames, newest last
+    const auto history = plat::GetStripChartHistory(datap(), DATAP_RGBCHART);
+    ASSERT_EQ(history.size(), 3u);
+    ASSERT_FALSE(history[0].empty());
+    EXPECT_EQ(history[0].back(), 1600);
+    EXPECT_EQ(history[1].back(), 2400);
+    EXPECT_EQ(history[2].back(), 800);
     EXPECT_EQ(DataStatus(), kVersion);  // no failure
     ExpectButtonsFree();
+}
+
+TEST_F(ColourTest, TheSourceChosenDuringGoTakesTheNextFrame) {
+    StartWith(Wire::Tcp);
+    sensor.setDataBlock(DataBlock(4));
+    sensor.clearLog();
+    plat::test::When([&] { return sensor.requests().size() >= 2; },
+                     [&] { EXPECT_TRUE(plat::test::CommitValue(datap(), DATAP_SOURCE, 1)); });
+    plat::test::When([&] { return sensor.requests().size() >= 4; }, [&] { EXPECT_TRUE(Click(MAINP_STOP)); });
+    ASSERT_TRUE(Go());
+    EXPECT_TRUE(Visible(datap(), DATAP_XYGRAPH));
+    EXPECT_FALSE(Visible(datap(), DATAP_RGBCHART));
+    double x = 0, y = 0;
+    plat::GetGraphCursor(datap(), DATAP_XYGRAPH, 1, &x, &y);
+    EXPECT_EQ(x, 1400);
+    EXPECT_EQ(y, 1700);
 }
 
 TEST_F(ColourTest, NothingElseStartsWhileTheLoopRuns) {

@@ -375,6 +375,32 @@ TEST_F(Started, ActiveRowsAreLabelledGreenTheOthersRed) {
     }
 }
 
+// A loaded set keeps its own trigger: the external-teach step that reads the trigger ring before
+// the set is written must not put the ring's old value in its place.
+TEST_F(Started, ALoadedSetWithExternalTeachOnKeepsItsTrigger) {
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_TRIGGER, 0));  // the ring shows CONT
+    Params p = SensorParams();
+    p[kWordExteach] = 1;  // ON
+    p[kWordTrigger] = 1;  // SELF
+    sensor.setParameters(p);
+    ASSERT_TRUE(Get());
+    EXPECT_EQ(Int(parap(), PARAP_EXTEACH), 1);
+    EXPECT_EQ(Int(parap(), PARAP_TRIGGER), 1);
+    EXPECT_EQ(S.trigger, 1);
+    int items = 0;
+    plat::GetNumListItems(parap(), PARAP_TRIGGER, &items);
+    EXPECT_EQ(items, 2);  // CONT and SELF only while external teach is on
+    EXPECT_TRUE(Visible(datap(), DATAP_TRIGGER));
+
+    // An EXT trigger with external teach ON: the EXT items go first, then the rules make it CONT.
+    p[kWordTrigger] = 3;
+    sensor.setParameters(p);
+    ASSERT_TRUE(Get());
+    EXPECT_EQ(Int(parap(), PARAP_TRIGGER), 0);
+    plat::GetNumListItems(parap(), PARAP_TRIGGER, &items);
+    EXPECT_EQ(items, 2);
+}
+
 TEST_F(Started, AWordOutsideItsRingFromTheSensorIsShownWithoutHarm) {
     Params p = SensorParams();
     p[kWordPmode] = 7;
@@ -389,6 +415,23 @@ TEST_F(Started, AWordOutsideItsRingFromTheSensorIsShownWithoutHarm) {
 }
 
 // ---------------------------------------------------------------- start-up edges
+
+TEST_F(Started, StartUpDrawsTheBrandingInVariantFive) {
+    int frame = 0;
+    plat::GetCtrlAttribute(mainp(), MAINP_BRANDING, plat::ATTR_FRAME_COLOR, frame);
+    EXPECT_EQ(frame, 0x0080FF);
+    std::vector<std::string> texts;
+    for (int id = 1; id < 2000; ++id) {
+        if (id == MAINP_RAMTEXT || id == MAINP_EEPROMTEXT || id == MAINP_FILETEXT) continue;
+        if (plat::test::ControlKind(mainp(), id) != "textmsg") continue;
+        texts.push_back(Text(mainp(), id));
+        int colour = 0;
+        plat::GetCtrlAttribute(mainp(), id, plat::ATTR_TEXT_COLOR, colour);
+        EXPECT_EQ(colour, 0xFFFFFF);
+    }
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "QV-HUEX3-Scope V6.3");
+}
 
 TEST_F(ColourTest, APanelFileWithoutOneOfTheFourteenPanelsEndsStartUp) {
     QFile f(QString::fromStdString(dir.file(kPanelFile)));

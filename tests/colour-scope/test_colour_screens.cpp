@@ -1,6 +1,7 @@
 // Screenshots of QvHuex3V63 as a technician sees it, connected to the simulated colour sensor, at the
 // program's own size (written to the build's screenshots folder for a person to look at).
 #include <QImage>
+#include <filesystem>
 
 #include "tests/colour-scope/colour_fixture.h"
 
@@ -8,7 +9,13 @@ using namespace colourtest;
 
 namespace {
 
-class Screens : public ColourTest {};
+class Screens : public ColourTest {
+  protected:
+    void SetUp() override {
+        ColourTest::SetUp();
+        std::filesystem::copy_file(LOGO_BMP, dir.file("Qv.bmp"));
+    }
+};
 
 TEST_F(Screens, MainPanelWithTheParameterPanel) {
     StartWith(Wire::Tcp);
@@ -35,6 +42,27 @@ TEST_F(Screens, LiveDataDuringGo) {
                      });
     ASSERT_TRUE(Go());
     EXPECT_TRUE(grabbed);
+}
+
+}  // namespace
+
+namespace {
+
+// Every panel on its own, for a person to check that nothing is clipped or overlaps.
+TEST_F(Screens, EveryPanel) {
+    StartWith(Wire::Tcp);
+    const std::pair<const char*, int> panels[] = {
+        {"interface", S.interfacepanel}, {"teach-table", S.ttpanel},    {"groups", S.grouppanel},
+        {"recorder", S.recpanel},        {"calibration", S.calibpanel}, {"table-attributes", S.tapanel},
+        {"graph", S.graphpanel},         {"mean-teach", S.teachpanel},  {"colour-number", S.colbigpanel},
+        {"group-number", S.grpbigpanel}, {"3-sides", S.p3sidesview},
+    };
+    for (const auto& [name, panel] : panels) {
+        plat::DisplayPanel(panel);
+        EXPECT_TRUE(
+            plat::test::GrabPanel(panel, testsupport::ScreenshotDir() + "/QvHuex3V63-" + name + ".png"))
+            << name;
+    }
 }
 
 }  // namespace

@@ -29,10 +29,11 @@ void PrintTo(const Editable& e, std::ostream* os) {
 class TypedValue : public UiTest, public ::testing::WithParamInterface<Editable> {
   protected:
     void ExpectTypedValue(const Editable& e) {
-        if (*e.text)
+        if (*e.text) {
             EXPECT_EQ(Text(kinds, e.control), e.text);
-        else
+        } else {
             EXPECT_EQ(Num(kinds, e.control), e.number);
+        }
     }
 };
 

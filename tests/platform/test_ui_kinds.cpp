@@ -3,8 +3,10 @@
 // dimmed or hidden control).
 #include <QImage>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/platform/ui_fixture.h"
 
@@ -29,7 +31,9 @@ TEST_P(KindValues, ANumberSetIsTheNumberReadAndShown) {
     const ValueCase c = GetParam();
     ASSERT_EQ(plat::SetCtrlVal(kinds, c.control, c.put), 0);
     EXPECT_EQ(Num(kinds, c.control), c.got);
-    if (*c.shown) EXPECT_EQ(ShownText(kinds, c.control), c.shown);
+    if (*c.shown) {
+        EXPECT_EQ(ShownText(kinds, c.control), c.shown);
+    }
     EXPECT_TRUE(Events().empty()) << "the program's own writes are no user events";
 }
 
@@ -443,6 +447,22 @@ TEST_F(UiTest, AUserChoosesOnlyRingItemsAndTypesOnlyNumbersIntoNumerics) {
     EXPECT_EQ(Num(kinds, NUM_INT), 50) << "limited to the field's range";
 }
 
+TEST_F(UiTest, WhatIsDiscardedGetsTheDiscardEventFirst) {
+    int page = 0;
+    plat::GetPanelHandleFromTabPage(kinds, TAB, 0, &page);
+    const int id = plat::NewCtrl(kinds, plat::CTRL_TEXT_MSG, "x", 0, 0);
+    ASSERT_EQ(plat::DiscardCtrl(kinds, BTN), 0);
+    EXPECT_EQ(Events(), (std::vector<Event>{{kinds, BTN, plat::EVENT_DISCARD, 0, 0}}));
+    Events().clear();
+    ASSERT_EQ(plat::DiscardPanel(kinds), 0);
+    EXPECT_EQ(EventsOf(page, 2), std::vector<int>{plat::EVENT_DISCARD}) << "a control on a tab page";
+    EXPECT_EQ(EventsOf(kinds, NUM_INT), std::vector<int>{plat::EVENT_DISCARD});
+    EXPECT_EQ(Events().back(), (Event{kinds, 0, plat::EVENT_DISCARD, 0, 0})) << "the panel last";
+    EXPECT_TRUE(EventsOf(kinds, id).empty()) << "a control made at run time has no callback";
+    EXPECT_FALSE(plat::PanelExists(kinds));
+    EXPECT_FALSE(plat::PanelExists(page));
+}
+
 TEST_F(UiTest, PanelEventsAndTheCloseBox) {
     ASSERT_TRUE(plat::test::ClosePanel(kinds));
     EXPECT_EQ(Events().back(), (Event{kinds, 0, plat::EVENT_CLOSE, 0, 0}));
@@ -456,6 +476,43 @@ TEST_F(UiTest, PanelEventsAndTheCloseBox) {
     window->close();
     EXPECT_EQ(EventsOf(kinds, 0), std::vector<int>{plat::EVENT_CLOSE});
     EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A tab bar shows all its tabs when a tighter look lets them fit, whatever page is chosen.
+TEST(TabBar, ShowsEveryTabWhereTheyCanFit) {
+    plat::InitCVIRTE();
+    plat::SetCallbackTable({});
+    std::string pages;
+    for (const char* title : {"Data 1", "Data 2", "Data 3", "Data 4", "Data 5", "Data 6", "Data all",
+                              "Curve 1", "Curve 2", "Curve 3", "Curve 4", "Curve 5", "Curve 6", "Curves all"})
+        pages += std::string(pages.empty() ? "" : ",") + R"({"title": ")" + title + R"(", "controls": []})";
+    const std::string path = (std::filesystem::temp_directory_path() / "plat-tabs.uir").string();
+    std::ofstream(path)
+        << R"({"panels": [{"resource": 1, "name": "TABS", "width": 700, "height": 340, "controls": [
+        {"id": 2, "name": "TABBED", "kind": "tab", "x": 10, "y": 10, "w": 684, "h": 324, "pages": [)" +
+               pages + "]}]}]}";
+    const int h = plat::LoadPanel(0, path, 1);
+    ASSERT_GT(h, 0) << plat::GetPanelFileError();
+    plat::DisplayPanel(h);
+    QTabWidget* tw = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == "TABBED") tw = qobject_cast<QTabWidget*>(w);
+    ASSERT_NE(tw, nullptr);
+    for (int page : {13, 6, 0}) {
+        plat::SetActiveTabPage(h, 2, page);
+        QApplication::processEvents();
+        QTabBar* bar = tw->tabBar();
+        EXPECT_GE(bar->tabRect(0).left(), 0) << "page " << page;
+        EXPECT_LE(bar->tabRect(13).right(), bar->width()) << "page " << page;
+    }
+    plat::DiscardPanel(h);
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ bool NumericControl::Read(DefReader& r) {
     max_ = type == NumType::Double ? 1e12 : hi;
     if (!r.Double("min", min_, lo, hi) || !r.Double("max", max_, lo, hi)) return false;
     if (type != NumType::Double && (min_ != std::trunc(min_) || max_ != std::trunc(max_))) {
-        r.Fail("min and max of a " + t + " field must be whole numbers");
+        r.Fail("min and max of a field of type " + t + " must be whole numbers");
         return false;
     }
     if (min_ > max_) {
@@ -63,7 +63,7 @@ bool NumericControl::Read(DefReader& r) {
     double v = std::clamp(0.0, min_, max_);
     if (!r.Double("value", v, min_, max_)) return false;
     if (type != NumType::Double && v != std::trunc(v)) {
-        r.Fail("value " + NumberText(v) + " of a " + t + " field is not a whole number");
+        r.Fail("value " + NumberText(v) + " of a field of type " + t + " is not a whole number");
         return false;
     }
     value_ = v;

@@ -28,6 +28,7 @@ class RingBox : public QComboBox {
 bool RingControl::Read(DefReader& r) {
     QJsonArray items;
     if (!r.Array("items", items, kMaxListItems)) return false;
+    if (!r.Count(&ReadStatus::items, items.size(), kMaxFileItems, "ring items")) return false;
     for (int i = 0; i < items.size() && r.ok(); ++i) {
         const QJsonValue v = items.at(i);
         const QJsonArray pair = v.toArray();

@@ -24,7 +24,7 @@ bool SliderControl::Read(DefReader& r) {
                  hi = std::min(NumTypeMax(type_), 2147483647.0);
     if (!r.Double("min", min_, lo, hi) || !r.Double("max", max_, lo, hi)) return false;
     if (type_ != NumType::Double && (min_ != std::trunc(min_) || max_ != std::trunc(max_))) {
-        r.Fail("min and max of a " + t + " slider must be whole numbers");
+        r.Fail("min and max of a slider of type " + t + " must be whole numbers");
         return false;
     }
     if (!(min_ < max_)) {

@@ -14,7 +14,8 @@ bool TabControl::Read(DefReader& r) {
     }
     for (int i = 0; i < pages.size() && r.ok(); ++i) {
         DefReader page = r.Sub(pages.at(i), "page " + std::to_string(i));
-        if (!page.isObject()) return false;
+        if (!page.isObject() || !page.Count(&ReadStatus::controls, 1, kMaxFileControls, "controls and pages"))
+            return false;
         if (!CheckPanel(page, depth + 1)) return false;
         pageDefs_.push_back(pages.at(i).toObject());
     }
@@ -23,7 +24,6 @@ bool TabControl::Read(DefReader& r) {
 
 void TabControl::Create(QWidget* parent) {
     auto* tw = new QTabWidget(parent);
-    tw->setStyleSheet("QTabBar::tab { padding: 3px 6px; }");
     tw->setUsesScrollButtons(true);
     widget = tw;
     const int ph = Handle(), cid = id;
@@ -48,7 +48,27 @@ bool TabControl::CreatePages(std::string& error) {
         tw->addTab(page->widget, QString::fromStdString(page->title));
     }
     pageDefs_.clear();
+    FitTabs();
     return true;
+}
+
+void TabControl::FitTabs() {
+    auto* tw = static_cast<QTabWidget*>(widget.data());
+    QTabBar* bar = tw->tabBar();
+    const int available = geometry.width() - 4;
+    // from the roomiest look to the tightest: horizontal padding, then the text size
+    struct Look {
+        int padding, points;
+    };
+    static constexpr Look looks[] = {{6, 9}, {4, 9}, {3, 9}, {4, 8}, {3, 8}, {2, 8}, {2, 7}};
+    for (const Look& l : looks) {
+        tw->setStyleSheet(
+            QString("QTabBar::tab { padding: 3px %1px; font-size: %2pt; }").arg(l.padding).arg(l.points));
+        int total = 0;
+        for (int i = 0; i < bar->count(); ++i)
+            total += bar->tabRect(i).width();
+        if (total <= available) return;
+    }
 }
 
 int TabControl::ActivePage() const {

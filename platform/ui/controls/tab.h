@@ -31,6 +31,9 @@ class TabControl : public Control {
     int depth = 0;  // tab controls within tab pages: how deep
 
   private:
+    // Makes the tab bar's tabs fit its width where a tighter look allows, so that no tab hides behind
+    // the scroll arrows.
+    void FitTabs();
     std::vector<QJsonObject> pageDefs_;
     std::vector<int> pages_;
 };

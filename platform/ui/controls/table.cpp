@@ -111,6 +111,8 @@ bool TableControl::Read(DefReader& r) {
         columns_.push_back(col);
     }
     r.Int("rows", rows_, 0, kMaxTableRows);
+    if (!r.Count(&ReadStatus::cells, static_cast<long long>(rows_) * Columns(), kMaxFileCells, "table cells"))
+        return false;
     QJsonArray labels, editable;
     if (!r.Array("rowLabels", labels, kMaxTableRows) || !r.Array("rowEditable", editable, kMaxTableRows))
         return false;

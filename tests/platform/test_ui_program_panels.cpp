@@ -1,0 +1,95 @@
+// The programs' panel files as the panel layer builds them: every panel loads, every control and every
+// label lies inside its panel (nothing cut off), and every tab bar shows all its tabs.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <set>
+
+#include "tests/platform/ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+int NoControlAction(int, int, int, void*, int, int) {
+    return 0;
+}
+int NoPanelAction(int, int, void*, int, int) {
+    return 0;
+}
+
+// Every callback name of the file bound to a function that does nothing.
+void BindEveryName(const QJsonValue& v, plat::CallbackTable& t) {
+    if (v.isArray())
+        for (const auto& x : v.toArray())
+            BindEveryName(x, t);
+    if (!v.isObject()) return;
+    const QJsonObject o = v.toObject();
+    if (o.value("callback").isString()) {
+        const std::string name = o.value("callback").toString().toStdString();
+        if (o.contains("controls") && !o.contains("kind"))
+            t.panels[name] = NoPanelAction;
+        else
+            t.controls[name] = NoControlAction;
+    }
+    for (auto it = o.begin(); it != o.end(); ++it)
+        BindEveryName(it.value(), t);
+}
+
+void CheckInside(QWidget* panel, const std::string& where) {
+    const QRect area = panel->rect();
+    for (QWidget* w : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->objectName().isEmpty()) continue;
+        EXPECT_TRUE(area.contains(w->geometry()))
+            << where << ": " << w->objectName().toStdString() << " at (" << w->x() << ", " << w->y() << ", "
+            << w->width() << " x " << w->height() << ") leaves its panel of " << area.width() << " x "
+            << area.height();
+        if (auto* tw = qobject_cast<QTabWidget*>(w)) {
+            QTabBar* bar = tw->tabBar();
+            tw->setCurrentIndex(tw->count() - 1);
+            QApplication::processEvents();
+            EXPECT_GE(bar->tabRect(0).left(), 0)
+                << where << ": the first tab of " << w->objectName().toStdString();
+            EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width())
+                << where << ": the last tab of " << w->objectName().toStdString();
+            for (int i = 0; i < tw->count(); ++i)
+                CheckInside(tw->widget(i), where + " page " + std::to_string(i));
+        }
+    }
+}
+
+TEST(ProgramPanels, EveryPanelLoadsAndNothingIsCutOff) {
+    plat::InitCVIRTE();
+    const QDir dir(REPO_PANELS_DIR);
+    const QStringList files = dir.entryList({"*.uir"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        const std::string path = dir.filePath(name).toStdString();
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        plat::CallbackTable table;
+        BindEveryName(root, table);
+        plat::SetCallbackTable(table);
+        for (const auto& pv : root.value("panels").toArray()) {
+            const QJsonObject p = pv.toObject();
+            const int h = plat::LoadPanel(0, path, p.value("resource").toInt());
+            ASSERT_GT(h, 0) << plat::GetPanelFileError();
+            plat::DisplayPanel(h);
+            QWidget* top = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == p.value("name").toString()) top = w;
+            ASSERT_NE(top, nullptr);
+            CheckInside(top, name.toStdString() + " " + p.value("name").toString().toStdString());
+            plat::DiscardPanel(h);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace uitest
