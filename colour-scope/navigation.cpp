@@ -139,6 +139,7 @@ int CBF_ButtonColorGroups(int panel, int control, int event, void*, int, int) {
     return ShowChildOnCommit(panel, control, event, 4);
 }
 int CBF_ButtonRecorder(int panel, int control, int event, void*, int, int) {
+    if (event == plat::EVENT_COMMIT) PrepareRecordPanel();
     return ShowChildOnCommit(panel, control, event, 5);
 }
 int CBF_ButtonCalibrate(int panel, int control, int event, void*, int, int) {

@@ -13,13 +13,11 @@ State S;
 void RegisterCallbacks() {
     plat::CallbackTable t;
     t.panels = {
-        {"CBF_MAINP", CBF_MAINP},
-        {"CBF_COLBIGP", CBF_COLBIGP},
-        {"CBF_GRPBIGP", CBF_GRPBIGP},
-        {"CBF_TEACHP", CBF_TEACHP},
+        {"CBF_MAINP", CBF_MAINP},   {"CBF_COLBIGP", CBF_COLBIGP}, {"CBF_GRPBIGP", CBF_GRPBIGP},
+        {"CBF_TEACHP", CBF_TEACHP}, {"CBF_RECP", CBF_RECP},       {"CBF_P3SIDESVIEW", CBF_P3SIDESVIEW},
     };
     for (const char* name : {"CBF_PARAP", "CBF_TTP", "CBF_DATAP", "CBF_TAP", "CBF_INTERFACEP", "CBF_PGROUP",
-                             "CBF_RECP", "CBF_CALIBP", "CBF_GRAPHP", "CBF_TEACHP", "CBF_P3SIDESVIEW"})
+                             "CBF_CALIBP", "CBF_GRAPHP"})
         t.panels.emplace(name, CBF_PanelNoAction);
 
     t.controls = {
@@ -60,6 +58,19 @@ void RegisterCallbacks() {
         {"CBF_SelectSource", CBF_SelectSource},
         {"CBF_DispCOL", CBF_DispCOL},
         {"CBF_DispGroup", CBF_DispGroup},
+        // recorder and graph panel
+        {"CBF_ButtonSelRecFile", CBF_ButtonSelRecFile},
+        {"CBF_ButtonStartRecord", CBF_ButtonStartRecord},
+        {"CBF_ButtonStopRecord", CBF_ButtonStopRecord},
+        {"CBF_ButtonStartTrigRec", CBF_ButtonStartTrigRec},
+        {"CBF_ButtonStopTrigRec", CBF_ButtonStopTrigRec},
+        {"CBF_ButtonManualRecord", CBF_ButtonManualRecord},
+        {"CBF_EditSelectDataRec", CBF_EditSelectDataRec},
+        {"CBF_EditInterval", CBF_EditInterval},
+        {"CBF_EditRecVal", CBF_EditRecVal},
+        {"CBF_ButtonShowGraph", CBF_ButtonShowGraph},
+        {"CBF_ButtonGpClose", CBF_ButtonGpClose},
+        {"CBF_EditSignal", CBF_EditSignal},
         // mean-value teach panel
         {"CBF_ButtonTeachMeanVal", CBF_ButtonTeachMeanVal},
         {"CBF_ButtonTpCapture", CBF_ButtonTpCapture},
@@ -122,23 +133,11 @@ void RegisterCallbacks() {
                              "CBF_EditCFB",
                              "CBF_ButtonSendCF",
                              "CBF_ButtonGetCF",
-                             "CBF_EditSignal",
                              "CBF_PanelGraphGraph",
-                             "CBF_ButtonGpClose",
                              "CBF_Graph3SidesView",
-                             "CBF_EditSelectDataRec",
-                             "CBF_EditInterval",
-                             "CBF_EditRecVal",
                              "CBF_DispRecordTime",
                              "CBF_DispRecordedValues",
                              "CBF_DispRemaining",
-                             "CBF_ButtonStartRecord",
-                             "CBF_ButtonStopRecord",
-                             "CBF_ButtonStartTrigRec",
-                             "CBF_ButtonStopTrigRec",
-                             "CBF_ButtonManualRecord",
-                             "CBF_ButtonSelRecFile",
-                             "CBF_ButtonShowGraph",
                              "CBF_DispRecFile"})
         t.controls.emplace(name, CBF_HelpOnly);
     plat::SetCallbackTable(std::move(t));

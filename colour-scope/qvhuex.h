@@ -14,6 +14,9 @@
 //   help.cpp         help texts on right click, and the callbacks whose panels come later
 //   mean_teach.cpp   the mean-value teach panel: captures, means, deviations, TEACH TO TABLE
 //   calibration.cpp  the white-light calibration, its factors and the cube-root table
+//   recorder.cpp     the data recorder and its record file
+//   graph_panel.cpp  the graph panel: one graph per recorded signal
+//   three_sides.cpp  the 3-sides view of the calculation modes 2 and 3
 #pragma once
 
 #include <array>
@@ -21,6 +24,7 @@
 #include <string>
 
 #include "colour-scope/core/colourcore.h"
+#include "colour-scope/core/recording.h"
 #include "colour-scope/ids.h"
 #include "platform/ui/ui.h"
 
@@ -90,6 +94,20 @@ struct State : ParameterVars, Measurement {
     char portNumStrOld[32] = {};
 
     char sensorId[kSensorIdMax + 1] = {};
+
+    // data recorder
+    std::uint16_t zeitint = 0;   // record interval, seconds
+    std::uint16_t anzwerte = 0;  // values to record in mode 0
+    std::uint16_t otcrec = 0;    // lines recorded in mode 0, or manual lines in mode 2
+    std::uint16_t reczeit = 0;
+    double recstart = 0;      // Timer() at the start of the current timed request
+    std::string recordError;  // why the record file could not be written in this run ("" when it was)
+
+    // graph panel: the two-point buffers and the joined segments of each signal with the plot
+    // that shows the last piece
+    PanelGraph panelGraph;
+    std::array<PanelLine, kPanelSignals> panelLines;
+    std::array<int, kPanelSignals> panelLinePlot{};
 
     // SEND, GET, GO or a calculation-mode change is running (nested depth of the button lock)
     int transferDepth = 0;
@@ -220,6 +238,29 @@ void ApplyTableAttributes(const TableAttributesLoad& l);
 void CheckGroupCell(int column, int row);
 void ResetGroupTable();
 
+// ---- data recorder (recorder.cpp) ----
+void InitRecordPanel();
+// The recorder's tab button: the panel in its mode, the record time in mode 0.
+void PrepareRecordPanel();
+void CalcRecTime();
+void SelRecFile();
+void Record();
+void RecordFrame();
+void SlowDown();
+void TriggeredRecord();
+void RecordManually();
+inline constexpr const char* kFileSavedText = "File has been saved!";
+
+// ---- graph panel (graph_panel.cpp) ----
+void InitPanelGraph();
+void SetPanelGraphData();
+void SetGraphVisible();
+
+// ---- 3-sides view (three_sides.cpp) ----
+void ShowGraph3SidesView();
+// The live loops' hook: the 3-sides view follows every frame in the calculation modes 2 and 3.
+void ShowGraph3SidesViewInCalcModes();
+
 // ---- help (help.cpp) ----
 // Shows the control's help text in its popup; false when it has none.
 bool ShowHelp(int panel, int control);
@@ -295,5 +336,22 @@ int CBF_ButtonSetStartupArray(int panel, int control, int event, void* cbd, int 
 
 int CBF_EditGridGroups(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonResetGroupTable(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_RECP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSelRecFile(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonStartRecord(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonStopRecord(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonStartTrigRec(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonStopTrigRec(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonManualRecord(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditSelectDataRec(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditInterval(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditRecVal(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_ButtonShowGraph(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonGpClose(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_EditSignal(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_P3SIDESVIEW(int panel, int event, void* cbd, int e1, int e2);
 
 }  // namespace colourscope

@@ -104,6 +104,7 @@ void GetData() {
                 SetPanelCalibData();
                 SetPanelData();
                 ShowGraph();
+                ShowGraph3SidesViewInCalcModes();
             } else {
                 sensorlink::SetPopupTimeout();  // not a data frame: not shown, and the loop ends
             }

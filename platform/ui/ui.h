@@ -348,6 +348,10 @@ int PlotArc(int panel, int control, double x1, double y1, double x2, double y2, 
 int PlotRectangle(int panel, int control, double x1, double y1, double x2, double y2, int color,
                   int fillColor);
 int DeleteGraphPlot(int panel, int control, int plotHandle, int drawMode);  // plotHandle -1: all
+// Extends an XY plot by further points (joined to its last one), without drawing it anew: a line
+// that grows point by point stays one plot. 0, or UIE_INDEX for a handle that is no XY plot.
+int AppendToGraphPlot(int panel, int control, int plotHandle, std::span<const double> x,
+                      std::span<const double> y);
 // Graphs: VAL_XAXIS or VAL_LEFT_YAXIS; strip charts: VAL_LEFT_YAXIS. min < max for VAL_MANUAL.
 int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max);
 int GetAxisScalingMode(int panel, int control, int axis, int* mode, double* min, double* max);

@@ -18,6 +18,28 @@ bool GraphControl::Read(DefReader& r) {
     return r.ok();
 }
 
+namespace {
+constexpr const char* kStaleProperty = "platStaleReplot";
+
+// A graph that is not on screen is drawn anew only when it is painted next (shown, or rendered into
+// an image): seven hidden graphs that grow with every recorded line cost nothing until one is seen.
+class ReplotWhenPainted : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::Show) {
+            auto* plot = static_cast<QCustomPlot*>(watched);
+            if (plot->property(kStaleProperty).toBool()) {
+                plot->setProperty(kStaleProperty, false);
+                plot->replot(e->type() == QEvent::Paint ? QCustomPlot::rpQueuedRefresh
+                                                        : QCustomPlot::rpQueuedReplot);
+            }
+        }
+        return false;
+    }
+};
+}  // namespace
+
 QCustomPlot* GraphControl::Plot() const {
     return static_cast<QCustomPlot*>(widget.data());
 }
@@ -25,6 +47,7 @@ QCustomPlot* GraphControl::Plot() const {
 void GraphControl::Create(QWidget* parent) {
     auto* g = new QCustomPlot(parent);
     widget = g;
+    g->installEventFilter(new ReplotWhenPainted(g));
     StylePlot(g);
     ApplyAxis(g->xAxis, axes_[VAL_XAXIS]);
     ApplyAxis(g->yAxis, axes_[VAL_LEFT_YAXIS]);
@@ -36,7 +59,13 @@ void GraphControl::Create(QWidget* parent) {
 }
 
 void GraphControl::ReplotSoon() {
-    if (Plot()) Plot()->replot(QCustomPlot::rpQueuedReplot);
+    QCustomPlot* g = Plot();
+    if (!g) return;
+    if (!g->isVisible()) {
+        g->setProperty(kStaleProperty, true);
+        return;
+    }
+    g->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void GraphControl::Refresh() {
@@ -162,6 +191,58 @@ int GraphControl::DeletePlot(int handle) {
     haveBounds_ = false;
     for (const auto& p : plots_)
         Extend(p);
+    Rescale();
+    ReplotSoon();
+    return 0;
+}
+
+// A long line whose x never goes back is drawn as a graph (sorted keys) rather than a curve: it
+// paints only what the pixels can show, so painting stays as fast when the line grows long.
+constexpr std::size_t kSortedLineFrom = 4096;
+
+int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<const double> y) {
+    auto rec = std::find_if(plots_.rbegin(), plots_.rend(),
+                            [handle](const PlotRecord& p) { return p.handle == handle; });
+    if (rec == plots_.rend() || rec->kind != PlotKind::XY) return UIE_INDEX;
+    auto d = drawn_.find(handle);
+    if (d == drawn_.end() || d->second.plottables.empty()) return UIE_INDEX;
+    QCPAbstractPlottable* drawn = d->second.plottables.front();
+    auto* curve = qobject_cast<QCPCurve*>(drawn);
+    auto* line = qobject_cast<QCPGraph*>(drawn);
+    if (curve == nullptr && line == nullptr) return UIE_INDEX;
+    const std::size_t n = std::min(x.size(), y.size());
+    bool sorted = line != nullptr;
+    PlotRecord added;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (sorted && !rec->x.empty() && x[i] < rec->x.back()) sorted = false;
+        rec->x.push_back(x[i]);
+        rec->y.push_back(y[i]);
+        added.x.push_back(x[i]);
+        added.y.push_back(y[i]);
+    }
+    QCustomPlot* g = Plot();
+    if (line != nullptr && !sorted) {
+        // x went back: the line is a curve again
+        g->removePlottable(line);
+        Draw(*rec);
+    } else if (line != nullptr) {
+        for (std::size_t i = 0; i < n; ++i)
+            line->addData(x[i], y[i]);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            curve->addData(x[i], y[i]);
+        if (rec->x.size() >= kSortedLineFrom && rec->plotStyle != VAL_SCATTER &&
+            std::is_sorted(rec->x.begin(), rec->x.end())) {
+            auto* graph = new QCPGraph(g->xAxis, g->yAxis);
+            graph->setData(QVector<double>(rec->x.begin(), rec->x.end()),
+                           QVector<double>(rec->y.begin(), rec->y.end()), true);
+            graph->setPen(curve->pen());
+            graph->setScatterStyle(curve->scatterStyle());
+            g->removePlottable(curve);
+            d->second.plottables.front() = graph;
+        }
+    }
+    Extend(added);
     Rescale();
     ReplotSoon();
     return 0;
@@ -370,6 +451,14 @@ int PlotRectangle(int panel, int control, double x1, double y1, double x2, doubl
     rec.color = color & 0xFFFFFF;
     rec.fillColor = fillColor == VAL_TRANSPARENT ? VAL_TRANSPARENT : (fillColor & 0xFFFFFF);
     return g->AddPlot(std::move(rec));
+}
+
+int AppendToGraphPlot(int panel, int control, int plotHandle, std::span<const double> x,
+                      std::span<const double> y) {
+    int err = 0;
+    GraphControl* g = FindKind<GraphControl>(panel, control, err);
+    if (!g) return err;
+    return g->AppendToPlot(plotHandle, x, y);
 }
 
 int DeleteGraphPlot(int panel, int control, int plotHandle, int) {

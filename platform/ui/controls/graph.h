@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <vector>
 
 #include "platform/ui/controls/control.h"
@@ -26,6 +27,7 @@ class GraphControl : public Control {
 
     int AddPlot(PlotRecord rec);
     int DeletePlot(int handle);
+    int AppendToPlot(int handle, std::span<const double> x, std::span<const double> y);
     const std::vector<PlotRecord>& Plots() const { return plots_; }
     int SetAxis(int axis, int mode, double min, double max);
     int GetAxis(int axis, int* mode, double* min, double* max) const;

@@ -1,0 +1,152 @@
+// QvHuex3V63's recorder and graph panel:
+//  - triggered recording over a pseudo-terminal with the simulated sensor sending frames back to
+//    back at 115200 baud (paced): frames recorded as a ratio to the frames sent (goal 1.00);
+//  - a 100 000-line recording on the graph panel: the time to add and paint one line at the start
+//    and at the end, and the resident memory before and after (goal: flat).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <fstream>
+
+#include "colour-scope/qvhuex.h"
+#include "platform/ui/testdriver.h"
+#include "platform/ui/ui.h"
+#include "platform/util/events.h"
+#include "platform/util/utility.h"
+#include "sim/sensor_sim.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace colourscope;
+
+struct Rig {
+    testsupport::ProgramDir dir{kPanelFile};
+    sim::SensorSim sensor;
+    plat::test::PopupLog popups;
+    bool ok = false;
+    Rig() {
+        plat::test::InstallPopupLog(&popups);
+        if (sensor.openPty(dir.path(), 1).empty()) return;
+        testsupport::WriteFile(dir.file("ComSettings.cfg"), "0\n1\nlocalhost\n5000\n");
+        ok = StartUp() == 0;
+    }
+    ~Rig() {
+        plat::test::ClearQueuedActions();
+        if (ok) ShutDown();
+        sensor.stop();
+        plat::test::InstallPopupLog(nullptr);
+    }
+};
+
+double Frames() {
+    double v = 0;
+    plat::GetCtrlVal(S.recpanel, RECP_FRAMES, v);
+    return v;
+}
+
+void TriggeredPaced115200(benchmark::State& state) {
+    Rig rig;
+    if (!rig.ok) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    plat::test::Click(S.mainpanel, MAINP_RECORDER);
+    plat::test::CommitValue(S.recpanel, RECP_MODE, 3);
+    rig.popups.files = {rig.dir.file("record.dat")};
+    plat::test::Click(S.recpanel, RECP_SELFILE);
+    rig.sensor.setPacing(true, 115200);
+    rig.sensor.setDataBlock({1600, 2400, 800, 1400, 1700, 3000, 7, 1700, 2500, 900, 35, 2, 1, 0, 0, 0});
+    constexpr std::uint64_t kFrames = 2000;
+    double seconds = 0;
+    std::uint64_t sent = 0;
+    for (auto _ : state) {
+        rig.sensor.setAutoSendInterval(0.0005);  // faster than the line: frames go back to back
+        const double t0 = plat::Timer();
+        // The simulator makes the frames faster than the line carries them and sends them at the
+        // line's pace: wait for the last one, at most twice its time on the line.
+        plat::test::When([&] { return rig.sensor.autoFrameCount() >= kFrames; },
+                         [&] {
+                             rig.sensor.setAutoSendInterval(0);  // no more frames
+                             sent = rig.sensor.autoFrameCount();
+                             const double until = plat::Timer() + 2.0 * double(sent) * 360.0 / 115200.0 + 2.0;
+                             plat::test::When(
+                                 [&, until] { return Frames() >= double(sent) || plat::Timer() > until; },
+                                 [&] {
+                                     seconds = plat::Timer() - t0;
+                                     plat::test::Click(S.recpanel, RECP_STOPTRIG);
+                                 });
+                         });
+        plat::test::Click(S.recpanel, RECP_STARTTRIG);
+    }
+    state.counters["frames_sent"] = double(sent);
+    state.counters["frames_recorded"] = Frames();
+    state.counters["ratio"] = sent ? Frames() / double(sent) : 0.0;
+    state.counters["line_frames_per_s"] = 115200.0 / 360.0;
+    state.counters["recorded_per_s"] = seconds > 0 ? Frames() / seconds : 0.0;
+}
+BENCHMARK(TriggeredPaced115200)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+long ResidentKiB() {
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * 4;
+}
+
+// Adds `n` lines with the graph panel shown, painting after each; seconds per line.
+double AddLines(int n, int& k) {
+    const double t0 = plat::Timer();
+    for (int i = 0; i < n; ++i, ++k) {
+        S.dataR = static_cast<std::uint16_t>(1000 + (k * 37) % 2000);
+        S.dataTemp = static_cast<std::uint16_t>(20 + k % 30);
+        SetPanelGraphData();
+        plat::ProcessSystemEvents();  // the queued repaint
+    }
+    return (plat::Timer() - t0) / n;
+}
+
+void GraphPanel100kLines(benchmark::State& state) {
+    Rig rig;
+    if (!rig.ok) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    plat::DisplayPanel(S.graphpanel);
+    plat::HidePanel(S.datapanel);
+    InitPanelGraph();
+    int k = 0;
+    double start = 0, end = 0;
+    long memStart = 0, memEnd = 0;
+    for (auto _ : state) {
+        start = AddLines(500, k);
+        memStart = ResidentKiB();
+        // the bulk without painting each line (a recording paints when it waits)
+        for (int i = 0; i < 99000; ++i, ++k) {
+            S.dataR = static_cast<std::uint16_t>(1000 + (k * 37) % 2000);
+            SetPanelGraphData();
+            if (i % 1000 == 0) plat::ProcessSystemEvents();
+        }
+        end = AddLines(500, k);
+        memEnd = ResidentKiB();
+    }
+    state.counters["line_ms_start"] = start * 1000.0;
+    state.counters["line_ms_end"] = end * 1000.0;
+    state.counters["rss_kib_start"] = double(memStart);
+    state.counters["rss_kib_end"] = double(memEnd);
+    state.counters["plots_per_graph"] = double(plat::GetGraphPlots(S.graphpanel, GRAPHP_GRAPHRED).size());
+}
+BENCHMARK(GraphPanel100kLines)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    plat::InitCVIRTE();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
