@@ -16,6 +16,7 @@ void RegisterCallbacks() {
         {"CBF_MAINP", CBF_MAINP},
         {"CBF_COLBIGP", CBF_COLBIGP},
         {"CBF_GRPBIGP", CBF_GRPBIGP},
+        {"CBF_TEACHP", CBF_TEACHP},
     };
     for (const char* name : {"CBF_PARAP", "CBF_TTP", "CBF_DATAP", "CBF_TAP", "CBF_INTERFACEP", "CBF_PGROUP",
                              "CBF_RECP", "CBF_CALIBP", "CBF_GRAPHP", "CBF_TEACHP", "CBF_P3SIDESVIEW"})
@@ -59,6 +60,18 @@ void RegisterCallbacks() {
         {"CBF_SelectSource", CBF_SelectSource},
         {"CBF_DispCOL", CBF_DispCOL},
         {"CBF_DispGroup", CBF_DispGroup},
+        // mean-value teach panel
+        {"CBF_ButtonTeachMeanVal", CBF_ButtonTeachMeanVal},
+        {"CBF_ButtonTpCapture", CBF_ButtonTpCapture},
+        {"CBF_ButtonTpUndo", CBF_ButtonTpUndo},
+        {"CBF_ButtonTpResetTable", CBF_ButtonTpResetTable},
+        {"CBF_ButtonTpTeachToTable", CBF_ButtonTpTeachToTable},
+        {"CBF_ButtonTpClose", CBF_ButtonTpClose},
+        {"CBF_GridTpValues", CBF_GridTpValues},
+        // calibration panel
+        {"CBF_ButtonCalcCF", CBF_ButtonCalcCF},
+        {"CBF_ButtonSendCF", CBF_ButtonSendCF},
+        {"CBF_ButtonGetCF", CBF_ButtonGetCF},
         // teach table, table attributes, colour groups
         {"CBF_GridCtt", CBF_GridCtt},
         {"CBF_EditNo", CBF_EditNo},
@@ -207,6 +220,7 @@ void InitAll() {
     }
 
     DispVis();
+    InitMeanTeach();
     branding::BrandingConfig b;
     b.panel = S.mainpanel;
     b.decoration = MAINP_BRANDING;

@@ -12,6 +12,8 @@
 //   table_attributes.cpp  row colours and texts, attribute files, the start-up file
 //   colour_groups.cpp  the group table's check and reset
 //   help.cpp         help texts on right click, and the callbacks whose panels come later
+//   mean_teach.cpp   the mean-value teach panel: captures, means, deviations, TEACH TO TABLE
+//   calibration.cpp  the white-light calibration, its factors and the cube-root table
 #pragma once
 
 #include <array>
@@ -91,6 +93,14 @@ struct State : ParameterVars, Measurement {
 
     // SEND, GET, GO or a calculation-mode change is running (nested depth of the button lock)
     int transferDepth = 0;
+
+    // mean-value teach: the means as last computed (meanr, meang, meanb, meanx, meany, meanint)
+    MeanValues tpMeans;
+    // white-light calibration: the averaged raw values and spread, the spread of the last frame,
+    // and the set value and largest spread taken when the factors were computed
+    CalibMeans calibMeans;
+    std::uint16_t deltaraw = 0;
+    std::uint16_t setvalue = 0, maxdelta = 0;
 };
 
 extern State S;
@@ -164,6 +174,30 @@ void InitGraphs();
 void InitGraphInt2();
 void ShowGraph();
 
+// ---- mean-value teach (mean_teach.cpp) ----
+void InitMeanTeach();  // at start-up: counter and cells to 0
+void CaptureFrame();
+void UndoCapture();
+void ResetTpTable();
+void CalcMeanValues();
+void CalcMaxDelta();
+// False (with a message) when nothing was captured or the row number is not a teach row.
+bool TeachToTable();
+// The teach table's row r (0..14) as the panel shows it, and writing it there.
+TeachRow GetTeachTableRowCells(int row);
+void SetTeachTableRowCells(int row, const TeachRow& values);
+
+// ---- white-light calibration (calibration.cpp) ----
+// Each returns true when it completed: the averaging and the checks passed, the echo came back,
+// the reply was the sensor's factors.
+bool CalcCF();
+bool SetCF();
+bool SendCF();
+bool GetCF();
+// Fills data3rdRoot (Calc3rdRoot of the core) and writes it to the sensor.
+bool Send3rdRoot();
+void GetCalibData();
+
 // ---- teach table (teach_table.cpp) ----
 void TeachDataTo();
 void ApplyFromAll();
@@ -231,6 +265,19 @@ int CBF_EditColorGroups(int panel, int control, int event, void* cbd, int e1, in
 int CBF_SelectSource(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_DispCOL(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_DispGroup(int panel, int control, int event, void* cbd, int e1, int e2);
+
+int CBF_ButtonTeachMeanVal(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTpCapture(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTpUndo(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTpResetTable(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTpTeachToTable(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonTpClose(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_GridTpValues(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_TEACHP(int panel, int event, void* cbd, int e1, int e2);
+
+int CBF_ButtonCalcCF(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonSendCF(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonGetCF(int panel, int control, int event, void* cbd, int e1, int e2);
 
 int CBF_GridCtt(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_EditNo(int panel, int control, int event, void* cbd, int e1, int e2);

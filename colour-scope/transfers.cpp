@@ -37,16 +37,6 @@ void SendWithEcho(std::uint16_t order, std::uint16_t start, int n) {
     sensorlink::CheckEcho(n);
 }
 
-// Waits `seconds` while events are processed.
-void Pause(double seconds) {
-    L().tstart = plat::Timer();
-    L().tdiff = 0.0;
-    while (L().tdiff < seconds) {
-        plat::ProcessSystemEvents();
-        L().tdiff = plat::Timer() - L().tstart;
-    }
-}
-
 }  // namespace
 
 void SendPara() {
@@ -61,7 +51,7 @@ void SendPara() {
     }
     if (S.target == EEPROM) {
         SendWithEcho(StoreEepromOrder, 0, EchoWords(StoreEepromOrder));
-        Pause(kStorePause);  // the sensor writes its EEPROM, whatever the echo said
+        plat::PauseWithEvents(kStorePause);  // the sensor writes its EEPROM, whatever the echo said
     }
 }
 
@@ -138,7 +128,7 @@ void CheckComLine() {
         return;
     }
     StopAutoSend();
-    Pause(kSettlePause);
+    plat::PauseWithEvents(kSettlePause);
     L().order = ReadVersionOrder;
     FillTxBuf(ReadVersionOrder, 0, 0, 0);
     bool complete;

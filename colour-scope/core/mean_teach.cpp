@@ -68,8 +68,9 @@ TeachRow TeachToTableRow(const TeachRow& row, const TeachToTableInput& in, std::
                 return value;
             case kTolDelta:
                 return delta;
-            case kTolDeltaPlusValue:
-                return static_cast<std::uint16_t>(value + delta);
+            case kTolDeltaPlusValue:  // held at 65535 rather than wrapping to a tiny tolerance
+                return static_cast<std::uint16_t>(
+                    std::min<std::uint32_t>(std::uint32_t{value} + delta, 65535u));
             default:
                 return kept;
         }

@@ -53,7 +53,7 @@ struct MaxDelta {
 MaxDelta CalcMaxDelta(std::span<const CaptureRow> rows, const MeanValues& means, std::uint16_t calcmode);
 
 // How a tolerance is taken (rings 7 and 9): 0 the value field, 1 the deviation (D or I), 2 both
-// added (in 16 bits), 3 the teach table's value kept. Any other value keeps the table's value.
+// added (held at 65535), 3 the teach table's value kept. Any other value keeps the table's value.
 enum ToleranceSource : std::uint16_t { kTolValue = 0, kTolDelta = 1, kTolDeltaPlusValue = 2, kTolKeep = 3 };
 
 struct TeachToTableInput {

@@ -432,8 +432,31 @@ TEST_P(Wired, GoShowsEveryFrameUntilStopIsPressedInsideTheLoop) {
     EXPECT_EQ(Int(S.calibpanel, CALIBP_RAWRED), 1700);
     EXPECT_EQ(Int(S.calibpanel, CALIBP_DELTARAW), 1600);
     EXPECT_EQ(S.rgbcolor, 0x649632);
+    // the RGB strip chart (SOURCE 0) holds the window of the last frames, newest last
+    const auto history = plat::GetStripChartHistory(datap(), DATAP_RGBCHART);
+    ASSERT_EQ(history.size(), 3u);
+    ASSERT_FALSE(history[0].empty());
+    EXPECT_EQ(history[0].back(), 1600);
+    EXPECT_EQ(history[1].back(), 2400);
+    EXPECT_EQ(history[2].back(), 800);
     EXPECT_EQ(DataStatus(), kVersion);  // no failure
     ExpectButtonsFree();
+}
+
+TEST_F(ColourTest, TheSourceChosenDuringGoTakesTheNextFrame) {
+    StartWith(Wire::Tcp);
+    sensor.setDataBlock(DataBlock(4));
+    sensor.clearLog();
+    plat::test::When([&] { return sensor.requests().size() >= 2; },
+                     [&] { EXPECT_TRUE(plat::test::CommitValue(datap(), DATAP_SOURCE, 1)); });
+    plat::test::When([&] { return sensor.requests().size() >= 4; }, [&] { EXPECT_TRUE(Click(MAINP_STOP)); });
+    ASSERT_TRUE(Go());
+    EXPECT_TRUE(Visible(datap(), DATAP_XYGRAPH));
+    EXPECT_FALSE(Visible(datap(), DATAP_RGBCHART));
+    double x = 0, y = 0;
+    plat::GetGraphCursor(datap(), DATAP_XYGRAPH, 1, &x, &y);
+    EXPECT_EQ(x, 1400);
+    EXPECT_EQ(y, 1700);
 }
 
 TEST_F(ColourTest, NothingElseStartsWhileTheLoopRuns) {

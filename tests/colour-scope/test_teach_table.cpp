@@ -217,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(MeanTeach, TeachToTable,
                                            TeachToCase{"UnknownMode", 7, 0, 0, 0, {1000, 800, 3, 4, 5}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MeanTeach, SumsKeep16Bits) {
+// A tolerance that does not fit 16 bits is held at 65535, never wrapped to a tiny one.
+TEST(MeanTeach, SumsSaturate) {
     TeachToTableInput in;
     in.delta = MaxDelta{65535, 65535};
     in.colourSource = kTolDeltaPlusValue;
@@ -225,8 +226,15 @@ TEST(MeanTeach, SumsKeep16Bits) {
     in.colourValue = 2;
     in.intensityValue = 3;
     const TeachRow row = TeachToTableRow({}, in, 0, 0);
-    EXPECT_EQ(row[2], 1);
-    EXPECT_EQ(row[4], 2);
+    EXPECT_EQ(row[2], 65535);
+    EXPECT_EQ(row[4], 65535);
+    in.delta = MaxDelta{65533, 65532};
+    const TeachRow exact = TeachToTableRow({}, in, 0, 0);
+    EXPECT_EQ(exact[2], 65535);
+    EXPECT_EQ(exact[4], 65535);
+    in.delta = MaxDelta{65534, 65533};
+    const TeachRow over = TeachToTableRow({}, in, 2, 0);
+    EXPECT_EQ(over[3], 65535);
 }
 
 TEST(MeanTeach, PanelLabels) {

@@ -1,0 +1,383 @@
+// QvHuex3V63's white-light calibration end to end against the simulated colour sensor over a
+// pseudo-terminal and TCP: a good white target ends with the factors and the whole cube-root table in
+// the sensor; every refusal, No and failure leaves the sensor as it was (or says the table may be
+// incomplete) and never shows success. SEND CF and GET CF on their own.
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "tests/colour-scope/colour_fixture.h"
+
+using namespace colourtest;
+using sim::Fault;
+
+namespace {
+
+constexpr sim::CalibrationFactors kOldFactors{1001, 1002, 1003};
+
+// The table as the sensor must hold it, computed here from its definition: 1000 times the cube
+// root of 16 i, truncated, with the standard power function and the double nearest to one third.
+std::array<std::uint16_t, 256> ExpectedCubeRoots() {
+    std::array<std::uint16_t, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>(std::trunc(1000.0 * std::pow(16.0 * i, 1.0 / 3.0)));
+    return t;
+}
+
+std::string Reply(std::uint16_t header, std::uint16_t order, std::initializer_list<std::uint16_t> payload) {
+    std::string f(36, '\0');
+    auto put = [&](int i, std::uint16_t w) {
+        f[static_cast<std::size_t>(2 * i)] = static_cast<char>(w >> 8);
+        f[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>(w & 0xFF);
+    };
+    put(0, header);
+    put(1, order);
+    int i = 2;
+    for (std::uint16_t w : payload)
+        put(i++, w);
+    return f;
+}
+
+class Calib : public ColourTest, public ::testing::WithParamInterface<Wire> {
+  protected:
+    // Confirmations answered by title (Yes unless listed); every popup is recorded in `popups`.
+    std::map<std::string, int> answers;
+
+    void SetUp() override {
+        ColourTest::SetUp();
+        sensor.setCalibration(kOldFactors);
+        plat::SetPopupResponder([this](const plat::PopupRecord& r) {
+            popups.popups.push_back(r);
+            plat::PopupAnswer a;
+            if (r.kind == "confirm") {
+                const auto it = answers.find(r.title);
+                a.result = it == answers.end() ? 1 : it->second;
+            }
+            return a;
+        });
+    }
+
+    int calibp() const { return S.calibpanel; }
+
+    void Open() {
+        StartWith(GetParam());
+        ASSERT_TRUE(Click(MAINP_CALIBRATE));
+        ASSERT_TRUE(plat::PanelVisible(calibp()));
+        sensor.clearLog();
+        popups.popups.clear();
+    }
+
+    // CALCULATE; a live loop that follows is stopped once it has shown `liveFrames` frames, after
+    // `whileLive`.
+    void Calculate(int liveFrames = 0, std::function<void()> whileLive = {}) {
+        plat::test::When(
+            [this, liveFrames] { return S.poll == 1 && Count(ReadDataOrder) >= 100 + liveFrames; },
+            [this, whileLive] {
+                if (whileLive) whileLive();
+                EXPECT_TRUE(Click(MAINP_STOP));
+            });
+        ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_CALCULATE));
+        plat::test::ClearQueuedActions();
+    }
+
+    int Count(std::uint16_t order) const {
+        int n = 0;
+        for (std::uint16_t o : Orders())
+            n += o == order;
+        return n;
+    }
+    bool Shown(const std::string& title, const std::string& text) const {
+        return popups.contains(title, text);
+    }
+    bool PassedShown() const { return Shown(kCfPassedTitle, kCfPassedText); }
+    bool IncompleteShown() const {
+        for (const auto& p : popups.popups)
+            if (p.text.find("may now be incomplete") != std::string::npos) return true;
+        return false;
+    }
+    std::array<int, 3> ShownFactors() const {
+        return {Int(calibp(), CALIBP_CFRED), Int(calibp(), CALIBP_CFGREEN), Int(calibp(), CALIBP_CFBLUE)};
+    }
+
+    // Nothing of the calibration reached the sensor.
+    void ExpectSensorUntouched() {
+        EXPECT_EQ(sensor.calibration(), kOldFactors);
+        for (std::uint16_t w : sensor.cubeRootTable())
+            ASSERT_EQ(w, 0xFFFF);
+        EXPECT_EQ(Count(SendCalibrationOrder), 0);
+        EXPECT_EQ(Count(EraseBlockOrder), 0);
+        EXPECT_EQ(Count(WriteWordsOrder), 0);
+        EXPECT_FALSE(PassedShown());
+    }
+};
+
+std::string WireTestName(const ::testing::TestParamInfo<Wire>& info) {
+    return WireName(info.param);
+}
+
+// ---------------------------------------------------------------- CALCULATE
+
+TEST_P(Calib, GoodWhiteTargetEndsWithFactorsAndTableInTheSensor) {
+    Open();
+    sensor.setWhiteTarget({2000, 1800, 2300}, 40);
+    ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_MAXDELTA, 600));
+    // The CALCULATE button flashes while the frames are averaged: red for frames 1..5, grey for
+    // 6..10, and so on.
+    auto colour = [this] {
+        int c = 0;
+        plat::GetCtrlAttribute(calibp(), CALIBP_CALCULATE, plat::ATTR_CMD_BUTTON_COLOR, c);
+        return c;
+    };
+    int early = 0, later = 0;
+    plat::test::When([this] { return sensor.requests().size() >= 2; },
+                     [&] {
+                         early = colour();
+                         plat::test::When([this] { return sensor.requests().size() >= 7; },
+                                          [&] { later = colour(); });
+                     });
+    // The panel as the technician sees it once the calibration passed and the live loop runs.
+    const std::string png =
+        testsupport::ScreenshotDir() + "/QvHuex3V63-calibration-passed-" + WireName(GetParam()) + ".png";
+    bool grabbed = false;
+    Calculate(3, [&] { grabbed = plat::test::GrabPanel(mainp(), png); });
+    EXPECT_TRUE(grabbed);
+    EXPECT_EQ(early, 0xFF0000);
+    EXPECT_EQ(later, 0xE0E0E0);
+
+    // 2000 x 1024 / mean: 1024, 1137, 890
+    const sim::CalibrationFactors want{1024, 1137, 890};
+    EXPECT_EQ(sensor.calibration(), want);
+    EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1137, 890}));
+    EXPECT_EQ(sensor.cubeRootTable(), ExpectedCubeRoots());
+
+    // 100 data frames, the factors, the erase and 19 write frames, then the live loop.
+    const auto orders = Orders();
+    ASSERT_GE(orders.size(), 121u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(orders[static_cast<std::size_t>(i)], ReadDataOrder) << i;
+    EXPECT_EQ(orders[100], SendCalibrationOrder);
+    EXPECT_EQ(orders[101], EraseBlockOrder);
+    for (int i = 102; i < 121; ++i)
+        EXPECT_EQ(orders[static_cast<std::size_t>(i)], WriteWordsOrder) << i;
+    for (std::size_t i = 121; i < orders.size(); ++i)
+        EXPECT_EQ(orders[i], ReadDataOrder) << i;
+    const auto reqs = sensor.requests();
+    EXPECT_EQ(reqs[100].word(2), 1024);
+    EXPECT_EQ(reqs[100].word(3), 1137);
+    EXPECT_EQ(reqs[100].word(4), 890);
+    EXPECT_EQ(reqs[101].word(2), 0x1700);
+    EXPECT_EQ(reqs[120].word(2), 0x17FC);
+    EXPECT_EQ(reqs[120].word(3), 4);
+
+    // Both confirmations, then the success once all was echoed; the button ends grey.
+    ASSERT_GE(popups.popups.size(), 3u);
+    EXPECT_EQ(popups.popups[0].title, "SEND POWER");
+    EXPECT_EQ(popups.popups[1].title, "CONFIRM CALCULATION!");
+    EXPECT_TRUE(PassedShown());
+    EXPECT_FALSE(IncompleteShown());
+    EXPECT_EQ(colour(), 0xE0E0E0);
+    EXPECT_EQ(S.calibMeans.meanR, 2000);
+    EXPECT_EQ(S.calibMeans.meanG, 1800);
+    EXPECT_EQ(S.calibMeans.meanB, 2300);
+    EXPECT_EQ(S.calibMeans.meanD, 500);  // 540 and 460 in turn
+    ExpectButtonsFree();
+    EXPECT_FALSE(Dimmed(calibp(), CALIBP_CALCULATE));
+}
+
+TEST_P(Calib, TooMuchSpreadSendsNothing) {
+    Open();
+    sensor.setWhiteTarget(2000, 301);  // the spread of every frame is 301, one above MAX DELTA
+    Calculate();
+    EXPECT_TRUE(Shown(kCfDeltaTitle, kCfDeltaText));
+    EXPECT_EQ(Count(ReadDataOrder), 100);
+    ExpectSensorUntouched();
+    EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
+    ExpectButtonsFree();
+}
+
+TEST_P(Calib, FactorOutOfRangeSendsNothing) {
+    Open();
+    ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_SETVALUE, 1000));
+    ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_MAXDELTA, 400));
+    sensor.setWhiteTarget({1000, 1400, 1000}, 0);  // green: 1000 x 1024 / 1400 = 731
+    Calculate();
+    EXPECT_TRUE(Shown(kCfRangeTitle, kCfRangeText));
+    ExpectSensorUntouched();
+    EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
+    ExpectButtonsFree();
+}
+
+TEST_P(Calib, NoAtTheFirstConfirmationDoesNothing) {
+    Open();
+    answers["SEND POWER"] = 0;
+    Calculate();
+    EXPECT_TRUE(sensor.requests().empty());
+    ASSERT_EQ(popups.popups.size(), 1u);
+    ExpectSensorUntouched();
+    ExpectButtonsFree();
+}
+
+TEST_P(Calib, NoAtTheSecondConfirmationAsksForTheRightValuesAndSendsNothing) {
+    Open();
+    answers["CONFIRM CALCULATION!"] = 0;
+    Calculate();
+    EXPECT_TRUE(sensor.requests().empty());
+    EXPECT_TRUE(
+        Shown("INFO!", "Please insert the right values and press \n CALCULATE CALIBRATION FACTORS again."));
+    ExpectSensorUntouched();
+    ExpectButtonsFree();
+}
+
+TEST_P(Calib, SilentSensorDuringAveragingStopsItAndSendsNothing) {
+    Open();
+    sensor.setWhiteTarget(2000, 10);
+    sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + 10));
+    Calculate();
+    EXPECT_EQ(Count(ReadDataOrder), 10);  // the tenth got no answer; no further request
+    ExpectTimeoutReport();
+    bool reason = false;
+    for (const auto& p : popups.popups)
+        reason = reason || p.text.find("Frame 10 of 100 of the raw data did not arrive") != std::string::npos;
+    EXPECT_TRUE(reason);
+    ExpectSensorUntouched();
+    ExpectButtonsFree();
+}
+
+TEST_P(Calib, ForeignFrameDuringAveragingStopsIt) {
+    Open();
+    sensor.setWhiteTarget(2000, 10);
+    // A reply of the right length that is not a data frame (order 3 in word 1).
+    sensor.pushFault(
+        Fault::replaceReply(Reply(0x00AA, 3, {2000, 2000, 2000})).atRequest(sensor.requestCount() + 3));
+    Calculate();
+    EXPECT_EQ(Count(ReadDataOrder), 3);
+    bool reason = false;
+    for (const auto& p : popups.popups)
+        reason =
+            reason || p.text.find("Frame 3 of 100 of the raw data was not a data frame") != std::string::npos;
+    EXPECT_TRUE(reason);
+    ExpectSensorUntouched();
+}
+
+TEST_P(Calib, MissingEchoOfTheFifthTableFrameSaysIncomplete) {
+    Open();
+    sensor.setWhiteTarget(2000, 20);
+    // 100 data frames, the factors, the erase, then the table: its fifth write frame gets no echo.
+    sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + 100 + 2 + 5));
+    Calculate();
+    EXPECT_EQ(sensor.calibration(), (sim::CalibrationFactors{1024, 1024, 1024}));
+    EXPECT_EQ(Count(WriteWordsOrder), 5);  // nothing after the failed frame
+    EXPECT_EQ(Orders().back(), WriteWordsOrder);
+    const auto table = sensor.cubeRootTable();
+    const auto want = ExpectedCubeRoots();
+    for (int i = 0; i < 5 * 14; ++i)
+        EXPECT_EQ(table[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << i;
+    for (int i = 5 * 14; i < 256; ++i)
+        EXPECT_EQ(table[static_cast<std::size_t>(i)], 0xFFFF) << i;
+    EXPECT_FALSE(PassedShown());
+    EXPECT_TRUE(IncompleteShown());
+    ExpectTimeoutReport();
+    ExpectButtonsFree();
+}
+
+// ---------------------------------------------------------------- SEND CF, GET CF
+
+TEST_P(Calib, SendCfSendsTheShownFactorsAndTheTable) {
+    Open();
+    ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_CFRED, 700));
+    ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_CFGREEN, 1500));
+    ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_CFBLUE, 65535));
+    ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_SENDCF));
+    EXPECT_EQ(sensor.calibration(), (sim::CalibrationFactors{700, 1500, 65535}));
+    EXPECT_EQ(sensor.cubeRootTable(), ExpectedCubeRoots());
+    std::vector<std::uint16_t> want = {SendCalibrationOrder, EraseBlockOrder};
+    want.insert(want.end(), 19, WriteWordsOrder);
+    EXPECT_EQ(Orders(), want);
+    EXPECT_TRUE(popups.popups.empty());
+    ExpectButtonsFree();
+}
+
+TEST_P(Calib, SendCfWithoutTheFactorsEchoSendsNoTable) {
+    Open();
+    sensor.pushFault(Fault::wrongEcho(5).forOrder(SendCalibrationOrder));
+    ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_SENDCF));
+    EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{SendCalibrationOrder}));
+    for (std::uint16_t w : sensor.cubeRootTable())
+        ASSERT_EQ(w, 0xFFFF);
+    EXPECT_TRUE(IncompleteShown());
+    ExpectTimeoutReport();
+}
+
+TEST_P(Calib, GetCfShowsTheSensorsFactorsAndLeavesTheParameterWords) {
+    Open();
+    sensor.setCalibration({900, 1000, 1100});
+    const ParaWords before = S.pp;
+    ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_GETCF));
+    EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{ReadCalibrationOrder}));
+    EXPECT_EQ(ShownFactors(), (std::array<int, 3>{900, 1000, 1100}));
+    EXPECT_EQ(S.cf, (CalibrationFactors{900, 1000, 1100}));
+    EXPECT_EQ(S.pp, before);
+    EXPECT_TRUE(popups.popups.empty());
+    ExpectButtonsFree();
+}
+
+TEST_P(Calib, GetCfRefusesAStaleReply) {
+    Open();
+    const ParaWords before = S.pp;
+    // A data frame where the factors belong: the right length, the wrong order.
+    sensor.pushFault(Fault::replaceReply(Reply(0x00AA, 5, {1, 2, 3})));
+    ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_GETCF));
+    EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
+    EXPECT_EQ(S.pp, before);
+    EXPECT_TRUE(Shown("ATTENTION!",
+                      " The sensor did not answer with its calibration factors. \n The factors shown were "
+                      "not changed. "));
+    ExpectTimeoutReport();
+
+    // A wrong header is no better.
+    popups.popups.clear();
+    ASSERT_TRUE(Click(MAINP_CALIBRATE));
+    sensor.pushFault(Fault::replaceReply(Reply(0x0055, 31, {1, 2, 3})));
+    ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_GETCF));
+    EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
+}
+
+TEST_P(Calib, GetCfFromASilentSensorChangesNothing) {
+    Open();
+    sensor.pushFault(Fault::silence());
+    ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_GETCF));
+    EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
+    EXPECT_EQ(S.cf, (CalibrationFactors{1024, 1024, 1024}));
+    ExpectTimeoutReport();
+    ExpectButtonsFree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, Calib, ::testing::Values(Wire::Pty, Wire::Tcp), WireTestName);
+
+// ---------------------------------------------------------------- no transfer inside another
+
+TEST_F(ColourTest, CalibrationButtonsAreDimmedWhileGoRuns) {
+    StartWith(Wire::Tcp);
+    ASSERT_TRUE(Click(MAINP_CALIBRATE));
+    sensor.setWhiteTarget(2000, 10);
+    bool refused = false;
+    plat::test::When([] { return S.poll == 1; },
+                     [&] {
+                         refused = !plat::test::Click(S.calibpanel, CALIBP_CALCULATE) &&
+                                   !plat::test::Click(S.calibpanel, CALIBP_SENDCF) &&
+                                   !plat::test::Click(S.calibpanel, CALIBP_GETCF);
+                         EXPECT_TRUE(Click(MAINP_STOP));
+                     });
+    sensor.clearLog();
+    ASSERT_TRUE(Go());
+    EXPECT_TRUE(refused);
+    for (std::uint16_t o : Orders())
+        EXPECT_EQ(o, ReadDataOrder);
+    // The live loop fed the raw displays of the calibration panel.
+    const auto w = sensor.lastDataWords();
+    EXPECT_EQ(Int(S.calibpanel, CALIBP_RAWRED), w[sim::DataRawR]);
+    EXPECT_EQ(Int(S.calibpanel, CALIBP_BARGREEN), w[sim::DataRawG]);
+}
+
+}  // namespace
