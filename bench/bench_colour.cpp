@@ -197,9 +197,11 @@ void HourOfFrames(benchmark::State& state) {
         for (int k = 0; k < 75000; ++k) {
             if (k % 5000 == 0) PickSource((k / 5000) % 4);
             PaintFrame(k);
+            if ((k + 1) % 25000 == 0)  // the shape of the curve: growth that levels off, or a leak
+                state.counters["rss_" + std::to_string((k + 1) / 1000) + "k_kib"] =
+                    static_cast<double>(ResidentKiB());
         }
     state.counters["rss_start_kib"] = static_cast<double>(start);
-    state.counters["rss_end_kib"] = static_cast<double>(ResidentKiB());
 }
 BENCHMARK(HourOfFrames)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
