@@ -29,7 +29,8 @@ bool SendUpload(const UploadPlan& plan, const UploadOptions& options) {
         // WriteFrame marked the request as in flight; the echo check ends it.
         sensorlink::CheckEcho(f.echoWords);
         if (L.comecho == 0) return false;
-        if (f.order == EraseBlockOrder && options.erasePause > 0.0) plat::PauseWithoutEvents(options.erasePause);
+        if (f.order == EraseBlockOrder && options.erasePause > 0.0)
+            plat::PauseWithoutEvents(options.erasePause);
         if (f.order == WriteWordsOrder && options.showProgress) options.showProgress(f.progress);
     }
     if (options.showProgress) options.showProgress(0.0);
