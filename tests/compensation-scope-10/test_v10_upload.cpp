@@ -162,10 +162,12 @@ class UploadFault : public Upload, public ::testing::WithParamInterface<FaultCas
 TEST_P(UploadFault, StopsAtTheFailingFrameWithFailure) {
     const auto& fc = GetParam();
     StartType(Wire::Pty, kTypes[fc.typeIndex]);
-    testsupport::FastClock fast(20);
     plat::SetCtrlVal(p(), ids().progress, 123.0);
     sensor.clearLog();
-    sensor.pushFault(Fault(fc.fault).atRequest(sensor.requestCount() + fc.failingFrame));
+    const int failing = sensor.requestCount() + fc.failingFrame;
+    // Fast only once the failing frame is in: the frames before it get their echoes in real time.
+    testsupport::FastClock fast(20, [&] { return sensor.requestCount() >= failing; });
+    sensor.pushFault(Fault(fc.fault).atRequest(failing));
     ASSERT_TRUE(Send());
     EXPECT_EQ(Status(), "FAILURE");
     EXPECT_EQ(Uploads().size(), static_cast<std::size_t>(fc.failingFrame));  // nothing after it

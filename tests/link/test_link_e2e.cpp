@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/rs232/rs232.h"
 #include "platform/util/events.h"
 #include "tests/link/link_fixture.h"
 
@@ -129,22 +130,36 @@ const FaultCase kFailingVersionReplies[] = {
 TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
     SettingsFor(GetParam());
     Start();
-    testsupport::FastClock fast(20);
-    for (const auto& fc : kFailingReplies) {
-        SCOPED_TRACE(fc.name);
-        if (std::string(fc.name) == "Closed" && GetParam() == Wire::Tcp) continue;  // own test below
-        plat::HidePanel(ifp());
-        plat::SetCtrlVal(mainp(), v16::MAINP_STATUS, "ok");
-        sensorlink::g.comecho = 1;
-        sensor.pushFault(fc.fault);
-        ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1500, 0));
-        ASSERT_TRUE(sensorlink::WriteFrame());
-        sensorlink::CheckEcho(3);
-        ExpectTimeoutReport();
+    {
+        testsupport::FastClock fast(20);  // every wait of the loop is meant to time out
+        for (const auto& fc : kFailingReplies) {
+            SCOPED_TRACE(fc.name);
+            if (std::string(fc.name) == "Closed" && GetParam() == Wire::Tcp) continue;  // own test below
+            plat::HidePanel(ifp());
+            plat::SetCtrlVal(mainp(), v16::MAINP_STATUS, "ok");
+            sensorlink::g.comecho = 1;
+            sensor.pushFault(fc.fault);
+            ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1500, 0));
+            ASSERT_TRUE(sensorlink::WriteFrame());
+            sensorlink::CheckEcho(3);
+            ExpectTimeoutReport();
+        }
     }
-    // The link still works after all that: a late reply is never taken for the next one.
+    // The link still works after all that: a late reply is never taken for the next one. The late
+    // reply of the loop arrives first, while nothing waits for it.
     sensor.clearFaults();
-    plat::Sleep(1300);  // the late reply of the loop has arrived by now
+    const auto lateRequest = sensor.requests().back().time;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    if (GetParam() == Wire::Pty) {
+        while (plat::GetInQLen(kCom) < 36 && std::chrono::steady_clock::now() < deadline)
+            plat::WaitForSystemEvents(0.05);
+        ASSERT_EQ(plat::GetInQLen(kCom), 36) << "the late reply";
+    } else {
+        // A TCP conversation shows no bytes before they are taken (the program drops unexpected
+        // ones as they come): give the late reply its second after its request, and a margin.
+        while (std::chrono::steady_clock::now() < lateRequest + std::chrono::milliseconds(2000))
+            plat::WaitForSystemEvents(0.05);
+    }
     ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1600, 0));
     ASSERT_TRUE(sensorlink::WriteFrame());
     sensorlink::CheckEcho(3);
@@ -280,7 +295,6 @@ TEST_F(ProgramTest, TheServerClosingDuringAWaitIsReportedAndEndsInTimeout) {
 TEST_F(ProgramTest, ARequestIsRefusedWhileAnotherIsInFlight) {
     SettingsFor(Wire::Tcp);
     Start();
-    testsupport::FastClock fast(10);
     sensor.pushFault(Fault::late(0.3));
     ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
     ASSERT_TRUE(sensorlink::WriteFrame());
@@ -465,7 +479,8 @@ TEST_F(ProgramTest, ClosingTheMainPanelEndsTheProgramAndTheConversation) {
     EXPECT_EQ(plat::RunUserInterface(), 0);  // returns at once: quit was asked
     v16::ShutDown();
     started = false;
-    for (int i = 0; i < 100 && sensor.tcpClientConnected(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sensor.tcpClientConnected() && std::chrono::steady_clock::now() < deadline)
         plat::Sleep(10);
     EXPECT_FALSE(sensor.tcpClientConnected());
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
+#include "tests/support/sensor_clock.h"
 #include "tests/support/testsupport.h"
 
 namespace loadertest {
@@ -130,9 +131,9 @@ class LoaderTest : public ::testing::Test {
     void SetUp() override {
         plat::test::InstallPopupLog(&popups);
         sensor.setVersion(Version36());
-        // Time-outs and fixed pauses run 10 times faster than real time (the simulator's replies
-        // still come in well within the shortest limit, 1.0 s = 100 ms here, on a busy machine).
-        clock = std::make_unique<testsupport::FastClock>(10.0);
+        // Time-outs and fixed pauses run 10 times faster than real time once the sensor has been
+        // quiet for a while; every reply is awaited in real time (a busy machine may be slow).
+        clock = testsupport::FastWhileSensorQuiet(sensor, 10.0);
         testsupport::WriteFile(dir.file(quillmote::kPasswordFile), DeliveredPasswordFile());
     }
 

@@ -335,10 +335,8 @@ TEST_F(LoaderTest, AFirmwareFileThatCannotBeOpenedSendsNothingAndEndsBySilence) 
 // ARM with program memory first and an EEPROM backup: program memory, backup, firmware, write-back
 // through the page map, new connection.
 TEST_F(LoaderTest, AFullUpdateWithBackupAndWriteBack) {
-    // Slower clock: the sensor restarts its application a moment after the write-back's jump order,
-    // before the update's own pauses end.
-    clock.reset();
-    clock = std::make_unique<testsupport::FastClock>(5.0);
+    // The sensor restarts its application a moment after the write-back's jump order, before the
+    // update's own pauses end: the clock runs at real pace for a while after the sensor's last step.
     StartWithSensor();
     FillSensorPages();
     std::vector<int> map = IdentityMap();

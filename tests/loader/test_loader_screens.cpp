@@ -6,8 +6,6 @@ using namespace loadertest;
 using namespace quillmote;
 
 TEST_F(LoaderTest, ScreenshotOfTheFirmwareUpdatePanelAfterAFullUpdate) {
-    clock.reset();
-    clock = std::make_unique<testsupport::FastClock>(5.0);
     StartWithSensor();
     FillSensorPages();
     PrepareUpdate(Join(FirmwareLines(40)), 0, 1);

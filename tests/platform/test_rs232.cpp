@@ -67,13 +67,14 @@ class PseudoTerminal {
     std::string slave_;
 };
 
-// Polls GetInQLen (no events) until it reports `n` bytes; returns the last count seen.
+// Polls GetInQLen (no events) until it reports `n` bytes or a generous deadline passes; returns the
+// last count seen.
 int waitForInQLen(int port, int n) {
-    int len = 0;
-    for (int i = 0; i < 2000; ++i) {
-        len = plat::GetInQLen(port);
-        if (len >= n) break;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int len = plat::GetInQLen(port);
+    while (len < n && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        len = plat::GetInQLen(port);
     }
     return len;
 }
@@ -160,8 +161,9 @@ TEST_F(Rs232, TheInputQueueSizeCapsWhatIsQueued) {
 
 TEST_F(Rs232, ComRdWaitsForTheRestAndGivesUpAtThePortTimeout) {
     ASSERT_EQ(open(), 0);
-    ASSERT_EQ(plat::SetComTime(kPort, 2.0), 0);
+    ASSERT_EQ(plat::SetComTime(kPort, 20.0), 0);  // ends with the bytes, not at the limit
     std::thread late([this] {
+        // The point: the rest comes after the read began waiting for it.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pty_.send("WXYZ");
     });
@@ -184,6 +186,7 @@ TEST_F(Rs232, ComRdWaitsForTheRestAndGivesUpAtThePortTimeout) {
 TEST_F(Rs232, AWaitWakesWhenBytesArriveAndASilentOneEndsAtItsLimit) {
     ASSERT_EQ(open(), 0);
     std::thread late([this] {
+        // The point: the bytes come while the wait sleeps.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         pty_.send("WXYZ");
     });
@@ -212,6 +215,7 @@ TEST_F(Rs232, WaitForComInputSleepsUntilBytesArriveAndRunsNoEvents) {
         QCoreApplication::instance(), [&] { callbackRan = true; }, Qt::QueuedConnection);
     const long long before = plat::ProcessSystemEventsCount();
     std::thread late([this] {
+        // The point: the bytes come while the wait sleeps.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         pty_.send("abc");
     });
@@ -287,15 +291,21 @@ TEST_F(Rs232, XonXoffPacesOutputAndIsNotData) {
     EXPECT_EQ(waitForInQLen(kPort, 1), 1);
     ASSERT_EQ(plat::FlushInQ(kPort), 0);
 
-    // On: XOFF holds our output until XON, and neither byte reaches the input queue.
+    // On: XOFF holds our output until XON, and neither byte reaches the input queue. A marker byte
+    // behind each shows when the line has taken it (bytes are taken in order).
     ASSERT_EQ(plat::SetXMode(kPort, 1), 0);
-    pty_.send("\x13");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    char marker = 0;
+    pty_.send("\x13M");
+    ASSERT_EQ(waitForInQLen(kPort, 1), 1);
+    ASSERT_EQ(plat::ComRd(kPort, &marker, 1), 1);
+    EXPECT_EQ(marker, 'M') << "XOFF is not data";
     EXPECT_EQ(plat::ComWrt(kPort, "S1", 2), 0);  // held back: times out
     EXPECT_EQ(plat::ReturnRS232Err(), plat::kRs232Timeout);
-    EXPECT_EQ(pty_.receive(1, 50), "");
-    pty_.send("\x11");
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(pty_.receive(1, 50), "");  // nothing comes: the time passing is the point
+    pty_.send("\x11N");
+    ASSERT_EQ(waitForInQLen(kPort, 1), 1);
+    ASSERT_EQ(plat::ComRd(kPort, &marker, 1), 1);
+    EXPECT_EQ(marker, 'N') << "XON is not data";
     EXPECT_EQ(plat::ComWrt(kPort, "S1", 2), 2);
     EXPECT_EQ(pty_.receive(2), "S1");
     EXPECT_EQ(plat::GetInQLen(kPort), 0);

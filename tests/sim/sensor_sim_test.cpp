@@ -235,7 +235,7 @@ TEST_P(Faults, NextRequestGetsTheFaultThenNormalReplies) {
     auto t0 = std::chrono::steady_clock::now();
     rig.peer.send(request);
     Bytes got =
-        c.expectBytes == 0 ? rig.peer.readFor(0.2) : rig.peer.read(c.expectBytes, 2.0 + c.fault.seconds);
+        c.expectBytes == 0 ? rig.peer.readFor(0.2) : rig.peer.read(c.expectBytes, 5.0 + c.fault.seconds);
     got += rig.peer.readFor(0.05);  // nothing more may follow
     if (c.fault.kind == Fault::Kind::Late) {
         EXPECT_GE(std::chrono::steady_clock::now() - t0, 200ms) << "not before its delay";
@@ -304,7 +304,7 @@ TEST(SensorSim, RequestsAreAssembledFromPieces) {
     Bytes stream = a + b;
     for (std::size_t off = 0; off < stream.size(); off += 5) {
         rig.peer.send(stream.substr(off, 5));
-        std::this_thread::sleep_for(2ms);
+        std::this_thread::sleep_for(2ms);  // the point: the pieces come apart in time
     }
     Bytes replies = rig.peer.read(72);
     EXPECT_EQ(replies.substr(0, 36), echoOf(a));
@@ -600,7 +600,7 @@ TEST(SensorSim, XoffHoldsAProgramThatUsesXonXoff) {
     ::fcntl(peer.fd(), F_SETFL, ::fcntl(peer.fd(), F_GETFL) | O_NONBLOCK);
     EXPECT_EQ(::write(peer.fd(), kFirmware[1].data(), kFirmware[1].size()), -1);
     EXPECT_EQ(errno, EAGAIN);
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(50ms);  // the time passing is the point: no second line comes
     EXPECT_EQ(s.bootLines().size(), 1u);
     s.sendBootText("\x11");
     peer.send(kFirmware[1]);

@@ -74,13 +74,15 @@ class Peer {
                 off += std::size_t(n);
             else if (n < 0 && errno != EAGAIN && errno != EINTR)
                 return;
-            else
-                std::this_thread::sleep_for(1ms);
+            else {
+                pollfd p{fd_, POLLOUT, 0};  // full: wait for room
+                ::poll(&p, 1, 100);
+            }
         }
     }
 
     // Reads until n bytes are in or `seconds` passed; returns what came.
-    Bytes read(std::size_t n, double seconds = 2.0) const {
+    Bytes read(std::size_t n, double seconds = 5.0) const {
         Bytes out;
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (out.size() < n) {
@@ -153,13 +155,14 @@ struct Rig {
             int port = sensor.listenTcp(0);
             peer = connectTcp(port);
             // The client counts once the simulator has accepted it.
-            for (int i = 0; i < 200 && !sensor.tcpClientConnected(); ++i)
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!sensor.tcpClientConnected() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(5ms);
         } else {
             peer = openSerial(sensor.openPty());
         }
     }
-    Bytes ask(const Bytes& request, std::size_t replyBytes = 36, double seconds = 2.0) {
+    Bytes ask(const Bytes& request, std::size_t replyBytes = 36, double seconds = 5.0) {
         peer.send(request);
         return peer.read(replyBytes, seconds);
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "platform/util/utility.h"
@@ -32,16 +33,77 @@ ProgramDir::~ProgramDir() {
     plat::SetProjectDir("");
 }
 
-FastClock::FastClock(double factor) {
-    const auto start = std::chrono::steady_clock::now();
-    plat::SetTestClock([start, factor]() {
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-        return 1000.0 + d.count() * factor;
-    });
+// The test clock: real time since the last call, scaled, added up. An interval runs fast only when
+// the clock was fast at both of its ends, so a wait never loses real time to a change of pace.
+struct FastClock::State {
+    std::mutex mutex;
+    double factor = 1.0;
+    std::function<bool()> fastWhile;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    double value = 1000.0;
+    bool wasFast = false;
+
+    double now() {
+        std::function<bool()> cond;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            cond = fastWhile;
+        }
+        const bool fast = !cond || cond();  // outside the lock: the condition may ask anything
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto t = std::chrono::steady_clock::now();
+        const double dt = std::chrono::duration<double>(t - last).count();
+        last = t;
+        value += dt * (fast && wasFast ? factor : 1.0);
+        wasFast = fast;
+        return value;
+    }
+};
+
+FastClock::FastClock(double factor) : FastClock(factor, nullptr) {}
+
+FastClock::FastClock(double factor, std::function<bool()> fastWhile) : state_(std::make_shared<State>()) {
+    state_->factor = factor;
+    state_->fastWhile = std::move(fastWhile);
+    state_->wasFast = !state_->fastWhile;
+    plat::SetTestClock([s = state_] { return s->now(); });
 }
 
 FastClock::~FastClock() {
     plat::SetTestClock(nullptr);
+}
+
+void FastClock::SetFactor(double factor) {
+    state_->now();  // the time so far at the old pace
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->factor = factor;
+}
+
+struct QuietFor::State {
+    std::mutex mutex;
+    std::function<std::vector<long long>()> activity;
+    double quietSeconds = 0;
+    std::vector<long long> seen;
+    std::chrono::steady_clock::time_point changed = std::chrono::steady_clock::now();
+};
+
+QuietFor::QuietFor(std::function<std::vector<long long>()> activity, double quietSeconds)
+    : state_(std::make_shared<State>()) {
+    state_->activity = std::move(activity);
+    state_->quietSeconds = quietSeconds;
+    state_->seen = state_->activity();
+}
+
+bool QuietFor::operator()() const {
+    const std::vector<long long> now = state_->activity();
+    const auto t = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    if (now != state_->seen) {
+        state_->seen = now;
+        state_->changed = t;
+        return false;
+    }
+    return std::chrono::duration<double>(t - state_->changed).count() >= state_->quietSeconds;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {

@@ -2,7 +2,10 @@
 // faster clock for the time-out paths.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -30,10 +33,41 @@ class ProgramDir : public TempDir {
 
 // Makes Timer() run `factor` times faster than real time until the end of the scope, so that
 // time-out paths take a fraction of their real time.
+//
+// A wait for a reply must not be sped up: on a busy machine a limit of 3 s at 20 times is 150 ms of
+// real time, and a reply that is merely late by that much fails the test. So either switch the
+// factor on only for the silent part (SetFactor, or a FastClock in an inner scope), or give a
+// condition: the clock then runs fast only while the condition holds and at real pace otherwise
+// (QuietFor below: fast only once the simulated sensor has been quiet for a while).
 class FastClock {
   public:
     explicit FastClock(double factor);
+    FastClock(double factor, std::function<bool()> fastWhile);
     ~FastClock();
+    FastClock(const FastClock&) = delete;
+    FastClock& operator=(const FastClock&) = delete;
+
+    // From now on (Timer() stays continuous); 1 = real pace.
+    void SetFactor(double factor);
+
+    struct State;
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+// A condition for FastClock: true once what `activity` returns has not changed for `quietSeconds` of
+// real time (and `quietSeconds` have passed since it was made). With the simulated sensor's activity
+// (SensorActivity in tests/support/sensor_clock.h) every reply gets at least `quietSeconds` of real
+// time after its request was taken in, and only a sensor that keeps silent makes the time fly.
+class QuietFor {
+  public:
+    QuietFor(std::function<std::vector<long long>()> activity, double quietSeconds);
+    bool operator()() const;
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 void WriteFile(const std::string& path, const std::string& content);
