@@ -125,15 +125,15 @@ class LoaderTest : public ::testing::Test {
     testsupport::ProgramDir dir{quillmote::kPanelFile};
     sim::SensorSim sensor;
     plat::test::PopupLog popups;
-    std::unique_ptr<testsupport::FastClock> clock;
+    std::unique_ptr<testsupport::SensorClock> clock;
     bool started = false;
 
     void SetUp() override {
         plat::test::InstallPopupLog(&popups);
         sensor.setVersion(Version36());
-        // Time-outs and fixed pauses run 10 times faster than real time once the sensor has been
-        // quiet for a while; every reply is awaited in real time (a busy machine may be slow).
-        clock = testsupport::FastWhileSensorQuiet(sensor, 10.0);
+        // Time-outs and fixed pauses run 10 times faster than real time, but never while a reply is
+        // on its way: every reply is awaited in real time (a busy machine may be slow).
+        clock = std::make_unique<testsupport::SensorClock>(sensor, 10.0);
         testsupport::WriteFile(dir.file(quillmote::kPasswordFile), DeliveredPasswordFile());
     }
 
@@ -148,6 +148,7 @@ class LoaderTest : public ::testing::Test {
     // The simulator on COM1 of the program directory, then the program.
     void StartWithSensor() {
         ASSERT_FALSE(sensor.openPty(dir.path(), 1).empty());
+        clock->watchLine();
         Start();
     }
     // COM1 leads nowhere.

@@ -336,7 +336,8 @@ TEST_F(LoaderTest, AFirmwareFileThatCannotBeOpenedSendsNothingAndEndsBySilence) 
 // through the page map, new connection.
 TEST_F(LoaderTest, AFullUpdateWithBackupAndWriteBack) {
     // The sensor restarts its application a moment after the write-back's jump order, before the
-    // update's own pauses end: the clock runs at real pace for a while after the sensor's last step.
+    // update's own pauses end.
+    clock->keepGraceAfterAnswers();
     StartWithSensor();
     FillSensorPages();
     std::vector<int> map = IdentityMap();

@@ -6,6 +6,9 @@ using namespace loadertest;
 using namespace quillmote;
 
 TEST_F(LoaderTest, ScreenshotOfTheFirmwareUpdatePanelAfterAFullUpdate) {
+    // The sensor restarts its application a moment after the write-back's jump order, before the
+    // update's own pauses end.
+    clock->keepGraceAfterAnswers();
     StartWithSensor();
     FillSensorPages();
     PrepareUpdate(Join(FirmwareLines(40)), 0, 1);

@@ -1,8 +1,14 @@
-// A test clock for end-to-end tests against the simulated sensor: fast only while the sensor keeps
-// silent, at real pace while it is at work.
+// A test clock for end-to-end tests against the simulated sensor: fast only while no reply is on its
+// way, at real pace while the sensor is at work.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "sim/sensor_sim.h"
@@ -17,15 +23,81 @@ inline std::vector<long long> SensorActivity(const sim::SensorSim& sensor) {
             static_cast<long long>(sensor.bootSent().size()), static_cast<long long>(sensor.bootState())};
 }
 
-// The real time every reply gets after its request was taken in, before the clock may speed up.
-inline constexpr double kReplyGraceSeconds = 1.5;
+// The real time a reply gets after its request was taken in, before the clock may speed up.
+inline constexpr double kReplyGraceSeconds = 1.0;
 
-// Timer() runs `factor` times faster once the sensor has been quiet for kReplyGraceSeconds of real
-// time, and at real pace again from its next step on: fixed pauses and silences fly, replies are
-// waited for in real time.
-inline std::unique_ptr<FastClock> FastWhileSensorQuiet(const sim::SensorSim& sensor, double factor) {
-    return std::make_unique<FastClock>(
-        factor, QuietFor([&sensor] { return SensorActivity(sensor); }, kReplyGraceSeconds));
-}
+// Timer() runs `factor` times faster while nothing is on its way from the sensor, and at real pace
+// from each step of the sensor on until either its answer lies in the program's input queue (seen
+// on the pseudo-terminal once watchLine() was called) or the sensor has been quiet for
+// kReplyGraceSeconds of real time. Fixed pauses and silences fly; replies are awaited in real time.
+// (The programs look at their input before they look at the clock, so an answer that is in counts.)
+class SensorClock {
+  public:
+    SensorClock(const sim::SensorSim& sensor, double factor)
+        : state_(std::make_shared<State>(sensor)), clock_(factor, [s = state_] { return s->fast(); }) {}
+    ~SensorClock() = default;
+    SensorClock(const SensorClock&) = delete;
+    SensorClock& operator=(const SensorClock&) = delete;
+
+    // Watches the sensor's pseudo-terminal (call after openPty and before the program opens it).
+    void watchLine() { state_->watchLine(); }
+
+    // For a sensor that acts by itself a moment after it answered (a boot loader that starts the
+    // application when no download follows the jump): real pace for the whole grace after each of
+    // its steps, answered or not.
+    void keepGraceAfterAnswers() {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->answerEndsGrace = false;
+    }
+
+  private:
+    struct State {
+        explicit State(const sim::SensorSim& s) : sensor(s), seen(SensorActivity(s)) {}
+        ~State() {
+            if (fd >= 0) ::close(fd);
+        }
+        void watchLine() {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (fd >= 0) return;
+            const std::string path = sensor.ptyPath();
+            if (!path.empty()) fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            lastQueued = queuedBefore = pending();
+        }
+        // Bytes from the sensor that the program has not taken in yet (never read here).
+        int pending() const {
+            int n = 0;
+            return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+        }
+        bool fast() {
+            const std::vector<long long> now = SensorActivity(sensor);
+            const auto t = std::chrono::steady_clock::now();
+            std::lock_guard<std::mutex> lock(mutex);
+            const int queued = pending();
+            if (now != seen) {
+                // What was queued before the step (its answer may be in already).
+                seen = now;
+                changed = t;
+                answered = false;
+                queuedBefore = lastQueued;
+            }
+            lastQueued = queued;
+            if (queued > queuedBefore && answerEndsGrace) answered = true;
+            if (queued < queuedBefore) queuedBefore = queued;
+            return answered || std::chrono::duration<double>(t - changed).count() >= kReplyGraceSeconds;
+        }
+
+        const sim::SensorSim& sensor;
+        std::mutex mutex;
+        int fd = -1;
+        std::vector<long long> seen;
+        std::chrono::steady_clock::time_point changed = std::chrono::steady_clock::now();
+        bool answered = false;
+        int queuedBefore = 0;  // bytes queued before the sensor's last step
+        int lastQueued = 0;    // bytes queued at the last look
+        bool answerEndsGrace = true;
+    };
+    std::shared_ptr<State> state_;
+    FastClock clock_;
+};
 
 }  // namespace testsupport

@@ -79,33 +79,6 @@ void FastClock::SetFactor(double factor) {
     state_->factor = factor;
 }
 
-struct QuietFor::State {
-    std::mutex mutex;
-    std::function<std::vector<long long>()> activity;
-    double quietSeconds = 0;
-    std::vector<long long> seen;
-    std::chrono::steady_clock::time_point changed = std::chrono::steady_clock::now();
-};
-
-QuietFor::QuietFor(std::function<std::vector<long long>()> activity, double quietSeconds)
-    : state_(std::make_shared<State>()) {
-    state_->activity = std::move(activity);
-    state_->quietSeconds = quietSeconds;
-    state_->seen = state_->activity();
-}
-
-bool QuietFor::operator()() const {
-    const std::vector<long long> now = state_->activity();
-    const auto t = std::chrono::steady_clock::now();
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    if (now != state_->seen) {
-        state_->seen = now;
-        state_->changed = t;
-        return false;
-    }
-    return std::chrono::duration<double>(t - state_->changed).count() >= state_->quietSeconds;
-}
-
 void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << content;

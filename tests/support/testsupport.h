@@ -38,7 +38,8 @@ class ProgramDir : public TempDir {
 // real time, and a reply that is merely late by that much fails the test. So either switch the
 // factor on only for the silent part (SetFactor, or a FastClock in an inner scope), or give a
 // condition: the clock then runs fast only while the condition holds and at real pace otherwise
-// (QuietFor below: fast only once the simulated sensor has been quiet for a while).
+// (SensorClock in tests/support/sensor_clock.h: fast only while no reply of the simulated sensor is
+// on its way).
 class FastClock {
   public:
     explicit FastClock(double factor);
@@ -53,20 +54,6 @@ class FastClock {
     struct State;
 
   private:
-    std::shared_ptr<State> state_;
-};
-
-// A condition for FastClock: true once what `activity` returns has not changed for `quietSeconds` of
-// real time (and `quietSeconds` have passed since it was made). With the simulated sensor's activity
-// (SensorActivity in tests/support/sensor_clock.h) every reply gets at least `quietSeconds` of real
-// time after its request was taken in, and only a sensor that keeps silent makes the time fly.
-class QuietFor {
-  public:
-    QuietFor(std::function<std::vector<long long>()> activity, double quietSeconds);
-    bool operator()() const;
-
-  private:
-    struct State;
     std::shared_ptr<State> state_;
 };
 
