@@ -117,7 +117,7 @@ void LiveLoopTcpUnpaced(benchmark::State& state) {
         colourscope::SetPanelCalibData();
         colourscope::SetPanelData();
         colourscope::ShowGraph();
-        plat::ProcessSystemEvents();  // the repaint happens here
+        plat::test::PaintNow();  // the repaint, which otherwise waits a few milliseconds
     }
     const double paint = (plat::Timer() - t0) / paints;
     const double perFrame = seconds / frames;
@@ -146,7 +146,7 @@ void PaintFrame(int k) {
     NextFrame(k);
     colourscope::SetPanelData();
     colourscope::ShowGraph();
-    plat::ProcessSystemEvents();  // the repaint happens here
+    plat::test::PaintNow();  // the repaint, which otherwise waits a few milliseconds
 }
 
 // Five taught rows and their rings in the graphs, as after teaching and APPLY FROM ALL.

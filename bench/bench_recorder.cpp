@@ -102,7 +102,7 @@ double AddLines(int n, int& k) {
         S.dataR = static_cast<std::uint16_t>(1000 + (k * 37) % 2000);
         S.dataTemp = static_cast<std::uint16_t>(20 + k % 30);
         SetPanelGraphData();
-        plat::ProcessSystemEvents();  // the queued repaint
+        plat::test::PaintNow();  // the repaint waiting for it
     }
     return (plat::Timer() - t0) / n;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/testdriver.h"
 
+#include "platform/ui/controls/plotlook.h"
+
 #include <QKeySequence>
 #include <QPixmap>
 #include <memory>
@@ -383,6 +385,11 @@ bool GrabPanel(int panel, const std::string& pngPath) {
     RefreshAll(p);
     ProcessSystemEvents();
     return p->widget->grab().save(QString::fromStdString(pngPath), "PNG");
+}
+
+void PaintNow() {
+    detail::LateReplot::NowForAll();
+    ProcessSystemEvents();
 }
 
 }  // namespace plat::test

@@ -95,4 +95,9 @@ void InstallPopupLog(PopupLog* log);  // nullptr removes it
 // Renders a panel (with its children) into a PNG file.
 bool GrabPanel(int panel, const std::string& pngPath);
 
+// Paints now what is waiting to be painted: the graphs and strip charts on screen whose drawing is
+// put off a few milliseconds (controls/plotlook.h), then every other repaint. For measuring what
+// showing a frame costs.
+void PaintNow();
+
 }  // namespace plat::test

@@ -1,7 +1,12 @@
 // Graphs and strip charts: what the program plots is recorded with its styles, axes are fixed or follow
 // the plots, cursors stay where the program put them, strip charts take interleaved values and scroll.
+#include <qcustomplot.h>
+
+#include <QFrame>
+#include <QImage>
 #include <filesystem>
 
+#include "platform/util/events.h"
 #include "tests/platform/ui_fixture.h"
 
 namespace uitest {
@@ -189,6 +194,70 @@ TEST_F(UiTest, GraphsRenderOffscreen) {
     ASSERT_TRUE(test::GrabPanel(graphs, png));
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
     std::filesystem::remove(png);
+}
+
+// Pixels of a widget, as it paints itself now (no refresh asked for first), that lean clearly
+// towards one hue; lines are smoothed, so their pixels are blends with the background.
+using Hue = bool (*)(QRgb);
+bool Magenta(QRgb p) {
+    return qRed(p) > qGreen(p) + 80 && qBlue(p) > qGreen(p) + 80;
+}
+bool Red(QRgb p) {
+    return qRed(p) > qGreen(p) + 80 && qRed(p) > qBlue(p) + 80;
+}
+bool Green(QRgb p) {
+    return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40;
+}
+int PixelsOf(QWidget* w, Hue hue, QRect area = {}) {
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (area.isNull()) area = img.rect();
+    area &= img.rect();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += hue(img.pixel(x, y));
+    return n;
+}
+
+// Drawing is put off a few milliseconds; whatever paints a plot before then paints what the
+// program last gave it.
+TEST_F(UiTest, APlotPaintedAtOnceShowsWhatWasJustPlotted) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    auto* strip = WidgetNamed<QCustomPlot>("STRIP");
+    ASSERT_TRUE(graph && strip);
+    plat::WaitForSystemEvents(0.05);  // what the panel's start left pending is done
+    const std::vector<double> x{0, 10}, y{0, 0};
+    PlotXY(graphs, GRAPH, x, y, VAL_FAT_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+    EXPECT_GT(PixelsOf(graph, Magenta), 100);
+    const double v[3] = {2000, 2000, 2000};
+    PlotStripChart(graphs, STRIP, v, 3, 0, 0);
+    EXPECT_GT(PixelsOf(strip, Red), 0);
+    ASSERT_EQ(DeleteGraphPlot(graphs, GRAPH, -1, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_EQ(PixelsOf(graph, Magenta), 0);
+}
+
+// A cursor that follows live data is drawn again on its own, over plots that stay as they were.
+TEST_F(UiTest, AMovingCursorIsDrawnAtItsNewPlaceOverTheUnchangedPlots) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    ASSERT_TRUE(graph);
+    const std::vector<double> x{0, 10}, y{0.5, 0.5};
+    PlotXY(graphs, GRAPH, x, y, VAL_FAT_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+    // a column above the cursor's horizontal line, which crosses every column
+    auto column = [graph](double at) {
+        const int px = static_cast<int>(graph->xAxis->coordToPixel(at));
+        const int above = static_cast<int>(graph->yAxis->coordToPixel(-0.5)) - 8;
+        return QRect(px - 1, 0, 3, above);
+    };
+    for (double at : {2.0, 8.0, 5.0}) {
+        ASSERT_EQ(SetGraphCursor(graphs, GRAPH, 1, at, -0.5), 0);
+        plat::WaitForSystemEvents(0.05);  // the delayed drawing happens in here
+        EXPECT_GT(PixelsOf(graph, Green, column(at)), 10) << at;
+        for (double other : {2.0, 8.0, 5.0})
+            if (other != at) EXPECT_EQ(PixelsOf(graph, Green, column(other)), 0) << at << " " << other;
+        EXPECT_GT(PixelsOf(graph, Magenta), 100) << at;
+    }
 }
 
 TEST_F(UiTest, ClicksOnGraphsReachTheirCallback) {

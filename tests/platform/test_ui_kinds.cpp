@@ -187,6 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
                       AttrCase{plat::ATTR_VISIBLE, 0}, AttrCase{plat::ATTR_CTRL_MODE, plat::VAL_INDICATOR}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// A decoration's frame colour fills it, and each new colour shows at once (a box showing the
+// measured colour gets one with every frame).
+TEST_F(UiTest, ADecorationIsFilledWithItsFrameColour) {
+    auto* deco = WidgetNamed<QWidget>("DECO");
+    ASSERT_NE(deco, nullptr);
+    auto centre = [deco] {
+        return deco->grab().toImage().pixel(deco->width() / 2, deco->height() / 2) & 0xFFFFFF;
+    };
+    const QRgb before = centre();
+    for (int colour : {0x00FF00, 0x123456, 0x00FF00}) {
+        ASSERT_EQ(plat::SetCtrlAttribute(kinds, DECO, plat::ATTR_FRAME_COLOR, colour), 0);
+        EXPECT_EQ(centre(), static_cast<QRgb>(colour));
+    }
+    ASSERT_EQ(plat::SetCtrlAttribute(kinds, DECO, plat::ATTR_FRAME_COLOR, plat::VAL_TRANSPARENT), 0);
+    EXPECT_EQ(centre(), before);
+}
+
 TEST_F(UiTest, PositionSizeLabelAndFontReachTheWidget) {
     plat::SetCtrlAttribute(kinds, STR, plat::ATTR_TOP, 120);
     plat::SetCtrlAttribute(kinds, STR, plat::ATTR_LEFT, 240);

@@ -386,6 +386,7 @@ int Control::SetAttr(int attr, int v) {
                         : attr == ATTR_LABEL_COLOR   ? labelColor
                         : attr == ATTR_LABEL_BGCOLOR ? labelBgColor
                                                      : frameColor;
+            if (slot == v) return 0;  // nothing to restyle
             slot = v;
             ApplyLook();
             return 0;

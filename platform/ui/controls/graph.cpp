@@ -19,25 +19,7 @@ bool GraphControl::Read(DefReader& r) {
 }
 
 namespace {
-constexpr const char* kStaleProperty = "platStaleReplot";
-
-// A graph that is not on screen is drawn anew only when it is painted next (shown, or rendered into
-// an image): seven hidden graphs that grow with every recorded line cost nothing until one is seen.
-class ReplotWhenPainted : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint || e->type() == QEvent::Show) {
-            auto* plot = static_cast<QCustomPlot*>(watched);
-            if (plot->property(kStaleProperty).toBool()) {
-                plot->setProperty(kStaleProperty, false);
-                plot->replot(e->type() == QEvent::Paint ? QCustomPlot::rpQueuedRefresh
-                                                        : QCustomPlot::rpQueuedReplot);
-            }
-        }
-        return false;
-    }
-};
+constexpr const char* kCursorLayer = "cursors";
 }  // namespace
 
 QCustomPlot* GraphControl::Plot() const {
@@ -47,8 +29,12 @@ QCustomPlot* GraphControl::Plot() const {
 void GraphControl::Create(QWidget* parent) {
     auto* g = new QCustomPlot(parent);
     widget = g;
-    g->installEventFilter(new ReplotWhenPainted(g));
     StylePlot(g);
+    // The cursors live on a layer of their own: a cursor that follows the live data redraws only
+    // that layer, not the plots beneath it (a boundary line of thousands of points, rings).
+    g->addLayer(kCursorLayer, g->layer("main"), QCustomPlot::limAbove);
+    g->layer(kCursorLayer)->setMode(QCPLayer::lmBuffered);
+    late_ = new LateReplot(g, g->layer(kCursorLayer));
     ApplyAxis(g->xAxis, axes_[VAL_XAXIS]);
     ApplyAxis(g->yAxis, axes_[VAL_LEFT_YAXIS]);
     cursors_.assign(static_cast<std::size_t>(cursorCount_), Cursor{});
@@ -59,17 +45,17 @@ void GraphControl::Create(QWidget* parent) {
 }
 
 void GraphControl::ReplotSoon() {
-    QCustomPlot* g = Plot();
-    if (!g) return;
-    if (!g->isVisible()) {
-        g->setProperty(kStaleProperty, true);
-        return;
-    }
-    g->replot(QCustomPlot::rpQueuedReplot);
+    if (late_) late_->Request();
+}
+
+void GraphControl::ReplotCursorsSoon() {
+    if (late_) late_->RequestCursors();
 }
 
 void GraphControl::Refresh() {
-    if (Plot()) Plot()->replot(QCustomPlot::rpImmediateRefresh);
+    if (!Plot()) return;
+    if (late_) late_->Cancel();
+    Plot()->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 namespace {
@@ -258,8 +244,10 @@ int GraphControl::SetAxis(int axis, int mode, double min, double max) {
         axes_[axis].max = max;
     }
     axes_[axis].mode = mode;
+    const QCPRange x = Plot()->xAxis->range(), y = Plot()->yAxis->range();
     Rescale();
-    ReplotSoon();
+    // a view that follows the live data sets the same range frame after frame
+    if (Plot()->xAxis->range() != x || Plot()->yAxis->range() != y) ReplotSoon();
     return 0;
 }
 
@@ -291,6 +279,8 @@ void GraphControl::DrawCursor(Cursor& c) {
         h->point2->setCoords(1, c.y);
         v->setPen(QPen(color, 1, Qt::DotLine));
         h->setPen(QPen(color, 1, Qt::DotLine));
+        v->setLayer(kCursorLayer);
+        h->setLayer(kCursorLayer);
         c.vertical = v;
         c.horizontal = h;
     }
@@ -302,7 +292,24 @@ void GraphControl::DrawCursor(Cursor& c) {
     QCPScatterStyle s = ScatterFor(style, color);
     s.setSize(s.size() + 4);
     p->setScatterStyle(s);
+    p->setLayer(kCursorLayer);
     c.point = p;
+}
+
+void GraphControl::MoveCursor(Cursor& c) {
+    if (!c.point) {
+        DrawCursor(c);
+        return;
+    }
+    if (auto* v = static_cast<QCPItemStraightLine*>(c.vertical)) {
+        v->point1->setCoords(c.x, 0);
+        v->point2->setCoords(c.x, 1);
+    }
+    if (auto* h = static_cast<QCPItemStraightLine*>(c.horizontal)) {
+        h->point1->setCoords(0, c.y);
+        h->point2->setCoords(1, c.y);
+    }
+    static_cast<QCPCurve*>(c.point)->setData(QVector<double>{c.x}, QVector<double>{c.y});
 }
 
 int GraphControl::SetCursor(int cursor, double x, double y) {
@@ -311,8 +318,8 @@ int GraphControl::SetCursor(int cursor, double x, double y) {
     c.x = x;
     c.y = y;
     c.placed = true;
-    DrawCursor(c);
-    ReplotSoon();
+    MoveCursor(c);
+    ReplotCursorsSoon();
     return 0;
 }
 

@@ -54,9 +54,11 @@ class GraphControl : public Control {
     QCustomPlot* Plot() const;
     void Draw(const PlotRecord& rec);
     void DrawCursor(Cursor& c);
+    void MoveCursor(Cursor& c);
     void Rescale();
     void Extend(const PlotRecord& rec);
     void ReplotSoon();
+    void ReplotCursorsSoon();
 
     AxisState axes_[2];
     int cursorCount_ = 0;
@@ -65,6 +67,7 @@ class GraphControl : public Control {
     std::map<int, Drawn> drawn_;
     std::vector<Cursor> cursors_;
     int nextPlot_ = 1;
+    QPointer<LateReplot> late_;
     // bounds of all plots, for autoscaled axes
     bool haveBounds_ = false;
     double lo_[2] = {0, 0}, hi_[2] = {0, 0};

@@ -1,8 +1,84 @@
 #include "platform/ui/controls/plotlook.h"
 
+#include <set>
+
 #include "platform/ui/ui.h"
 
 namespace plat::detail {
+
+namespace {
+// Long enough that the drawing misses the event processing right after a live frame is shown and
+// lands in the wait for the next reply; short enough that nobody sees the delay.
+constexpr int kReplotDelayMs = 5;
+
+std::set<LateReplot*>& AllLateReplots() {
+    static std::set<LateReplot*> all;
+    return all;
+}
+}  // namespace
+
+LateReplot::LateReplot(QCustomPlot* plot, QCPLayer* cursorLayer)
+    : QObject(plot), plot_(plot), layer_(cursorLayer) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kReplotDelayMs);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Now(); });
+    // Any full replot (QCustomPlot does its own on a resize) leaves nothing pending.
+    QObject::connect(plot, &QCustomPlot::afterReplot, this, [this] { pending_ = Pending::None; });
+    plot->installEventFilter(this);
+    AllLateReplots().insert(this);
+}
+
+LateReplot::~LateReplot() {
+    AllLateReplots().erase(this);
+}
+
+void LateReplot::Schedule(Pending p) {
+    if (p > pending_) pending_ = p;
+    if (!timer_.isActive()) timer_.start();
+}
+
+void LateReplot::Request() {
+    Schedule(Pending::All);
+}
+
+void LateReplot::RequestCursors() {
+    Schedule(layer_ ? Pending::Cursors : Pending::All);
+}
+
+void LateReplot::Cancel() {
+    pending_ = Pending::None;
+    timer_.stop();
+}
+
+void LateReplot::Run(bool insidePaint) {
+    const Pending p = pending_;
+    pending_ = Pending::None;
+    timer_.stop();
+    if (p == Pending::None) return;
+    if (insidePaint)  // no repaint may start inside a paint: the buffers only
+        plot_->replot(QCustomPlot::rpQueuedRefresh);
+    else if (p == Pending::Cursors)
+        layer_->replot();  // the layer's buffer only, then a repaint of the widget
+    else
+        plot_->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void LateReplot::Now() {
+    if (pending_ == Pending::None || !plot_->isVisible()) return;  // hidden: when it is painted
+    Run(false);
+}
+
+void LateReplot::NowForAll() {
+    for (LateReplot* r : std::set<LateReplot*>(AllLateReplots()))
+        r->Now();
+}
+
+bool LateReplot::eventFilter(QObject*, QEvent* e) {
+    // The buffers are brought up to date before QCustomPlot paints them.
+    if (e->type() == QEvent::Paint && pending_ != Pending::None) Run(true);
+    return false;
+}
 
 bool ReadAxis(DefReader& r, const char* key, AxisState& axis, bool rangeKeys) {
     QJsonObject o;

@@ -4,6 +4,8 @@
 
 #include <qcustomplot.h>
 
+#include <QPointer>
+#include <QTimer>
 #include <string>
 
 #include "platform/ui/panelfile.h"
@@ -25,5 +27,35 @@ QPen PenFor(int plotStyle, int lineStyle, const QColor& color);
 bool ValidPointStyle(int style);
 bool ValidPlotStyle(int style);
 bool ValidLineStyle(int style);
+
+// A plot is not drawn anew at each change: the requests are gathered and carried out a few
+// milliseconds after the first, at the next processing of events. In a live loop that is while the
+// program waits for the sensor's next reply, not between a reply and the next request, where the
+// drawing would hold up the line. A plot painted before then (shown, exposed, grabbed) is drawn
+// anew first, so what is painted is always current; a plot not on screen waits until it is.
+class LateReplot : public QObject {
+  public:
+    // cursorLayer: a buffered layer that can be drawn anew on its own (nullptr: none)
+    LateReplot(QCustomPlot* plot, QCPLayer* cursorLayer);
+    ~LateReplot() override;
+    void Request();         // everything
+    void RequestCursors();  // only what lies on the cursor layer changed
+    void Now();             // carries out what is pending (on a plot on screen)
+    void Cancel();          // the plot was just drawn anew by other means
+    static void NowForAll();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    enum class Pending { None, Cursors, All };
+    void Schedule(Pending p);
+    void Run(bool insidePaint);
+
+    QCustomPlot* plot_;
+    QCPLayer* layer_;
+    QTimer timer_;
+    Pending pending_ = Pending::None;
+};
 
 }  // namespace plat::detail

@@ -44,11 +44,14 @@ void StripChartControl::Create(QWidget* parent) {
     auto* g = new QCustomPlot(parent);
     widget = g;
     StylePlot(g);
+    late_ = new LateReplot(g, nullptr);
     g->xAxis->setLabel(QString::fromStdString(xAxis_.label));
     ApplyAxis(g->yAxis, yAxis_);
     for (const Trace& t : traces_) {
         QCPGraph* gr = g->addGraph();
-        gr->setPen(QPen(ToQColor(t.color), 1.5));
+        // A one-pixel pen is drawn by the rasteriser's fast path; at 1.5 pixels every frame of a
+        // chart of three traces took several milliseconds to paint.
+        gr->setPen(QPen(ToQColor(t.color), 1));
         gr->setName(QString::fromStdString(t.label));
     }
     bool labels = false;
@@ -136,11 +139,13 @@ void StripChartControl::Redraw() {
         const double pad = (hi - lo) * 0.05;
         g->yAxis->setRange(lo - pad, hi + pad);
     }
-    g->replot(QCustomPlot::rpQueuedReplot);
+    if (late_) late_->Request();
 }
 
 void StripChartControl::Refresh() {
-    if (Plot()) Plot()->replot(QCustomPlot::rpImmediateRefresh);
+    if (!Plot()) return;
+    if (late_) late_->Cancel();
+    Plot()->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 int StripChartControl::SetAxis(int axis, int mode, double min, double max) {
@@ -170,6 +175,7 @@ int StripChartControl::GetAxis(int axis, int* mode, double* min, double* max) co
 int StripChartControl::SetAttr(int attr, int v) {
     if (attr == ATTR_POINTS_PER_SCREEN) {
         if (v < 1 || v > kMaxPointsPerScreen) return UIE_INDEX;
+        if (v == pointsPerScreen_) return 0;  // set again before every plot of the live data
         pointsPerScreen_ = v;
         for (Trace& t : traces_)
             while (static_cast<int>(t.values.size()) > pointsPerScreen_)

@@ -45,6 +45,7 @@ class StripChartControl : public Control {
     int pointsPerScreen_ = 100;
     std::size_t next_ = 0;  // the trace the next value goes to
     AxisState yAxis_, xAxis_;
+    QPointer<LateReplot> late_;
 };
 
 }  // namespace plat::detail
