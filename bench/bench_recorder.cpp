@@ -117,21 +117,32 @@ void GraphPanel100kLines(benchmark::State& state) {
     plat::HidePanel(S.datapanel);
     InitPanelGraph();
     int k = 0;
-    double start = 0, end = 0;
+    double start = 0, at25k = 0, at50k = 0, end = 0;
     long memStart = 0, memEnd = 0;
-    for (auto _ : state) {
-        start = AddLines(500, k);
-        memStart = ResidentKiB();
-        // the bulk without painting each line (a recording paints when it waits)
-        for (int i = 0; i < 99000; ++i, ++k) {
+    // the bulk without painting each line (a recording paints when it waits)
+    auto bulk = [&k](int lines) {
+        for (int i = 0; i < lines; ++i, ++k) {
             S.dataR = static_cast<std::uint16_t>(1000 + (k * 37) % 2000);
             SetPanelGraphData();
             if (i % 1000 == 0) plat::ProcessSystemEvents();
         }
+    };
+    for (auto _ : state) {
+        start = AddLines(500, k);
+        memStart = ResidentKiB();
+        bulk(24000);
+        at25k = AddLines(500, k);
+        bulk(24500);
+        at50k = AddLines(500, k);
+        bulk(49500);
         end = AddLines(500, k);
         memEnd = ResidentKiB();
     }
+    // The data swing over the whole range with every line: once the graph is that wide, every
+    // pixel column holds a full-height stroke, which is as much as painting can cost.
     state.counters["line_ms_start"] = start * 1000.0;
+    state.counters["line_ms_25k"] = at25k * 1000.0;
+    state.counters["line_ms_50k"] = at50k * 1000.0;
     state.counters["line_ms_end"] = end * 1000.0;
     state.counters["rss_kib_start"] = double(memStart);
     state.counters["rss_kib_end"] = double(memEnd);

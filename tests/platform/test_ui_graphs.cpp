@@ -260,6 +260,50 @@ TEST_F(UiTest, AMovingCursorIsDrawnAtItsNewPlaceOverTheUnchangedPlots) {
     }
 }
 
+// A line the program extends point by point, as the graph panel does with each recorded line:
+// long, and with x going back once (a line number that wrapped round).
+TEST_F(UiTest, ALineExtendedPointByPointKeepsEveryPointAndIsDrawnWhole) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    ASSERT_TRUE(graph);
+    const std::vector<double> x0{0, 0.001}, y0{0.5, 0.5};
+    const int line = PlotXY(graphs, GRAPH, x0, y0, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+    std::vector<double> xs = x0, ys = y0;
+    auto append = [&](double x, double y) {
+        ASSERT_EQ(AppendToGraphPlot(graphs, GRAPH, line, std::span<const double>(&x, 1),
+                                    std::span<const double>(&y, 1)),
+                  0);
+        xs.push_back(x);
+        ys.push_back(y);
+    };
+    for (int i = 2; i <= 6000; ++i)  // along the top to x = 9
+        append(9.0 * i / 6000, 0.5);
+    for (int i = 0; i <= 100; ++i)  // back to the left, along the bottom
+        append(5.0 * i / 100, -0.5);
+    const auto plots = GetGraphPlots(graphs, GRAPH);
+    ASSERT_EQ(plots.size(), 1u);
+    EXPECT_EQ(plots[0].x, xs);
+    EXPECT_EQ(plots[0].y, ys);
+    auto at = [graph](double x, double y) {
+        const QPoint p(static_cast<int>(graph->xAxis->coordToPixel(x)),
+                       static_cast<int>(graph->yAxis->coordToPixel(y)));
+        return QRect(p - QPoint(2, 2), QSize(5, 5));
+    };
+    EXPECT_GT(PixelsOf(graph, Magenta, at(8, 0.5)), 0);            // the first piece
+    EXPECT_GT(PixelsOf(graph, Magenta, at(2, -0.5)), 0);           // the piece after x went back
+    EXPECT_GT(PixelsOf(graph, Magenta, at(7, 0.5 - 2.0 / 9)), 0);  // the join from (9, 0.5) to (0, -0.5)
+    EXPECT_EQ(PixelsOf(graph, Magenta, at(8, -0.5)), 0);           // the bottom stops at x = 5
+    // errors: no such plot, a plot that is not a line
+    const double one = 1;
+    EXPECT_EQ(AppendToGraphPlot(graphs, GRAPH, line + 100, std::span<const double>(&one, 1),
+                                std::span<const double>(&one, 1)),
+              UIE_INDEX);
+    const int point = PlotPoint(graphs, GRAPH, 1, 0, VAL_X, 0);
+    EXPECT_EQ(AppendToGraphPlot(graphs, GRAPH, point, std::span<const double>(&one, 1),
+                                std::span<const double>(&one, 1)),
+              UIE_INDEX);
+}
+
 TEST_F(UiTest, ClicksOnGraphsReachTheirCallback) {
     using namespace plat;
     EXPECT_TRUE(test::LeftClick(graphs, GRAPH));

@@ -88,6 +88,7 @@ void GraphControl::Draw(const PlotRecord& rec) {
             if (rec.kind == PlotKind::Point || rec.plotStyle == VAL_SCATTER)
                 curve->setLineStyle(QCPCurve::lsNone);
             d.plottables.push_back(curve);
+            d.curveSorted = std::is_sorted(rec.x.begin(), rec.x.end());
             break;
         }
         case PlotKind::Arc: {
@@ -182,8 +183,11 @@ int GraphControl::DeletePlot(int handle) {
     return 0;
 }
 
-// A long line whose x never goes back is drawn as a graph (sorted keys) rather than a curve: it
-// paints only what the pixels can show, so painting stays as fast when the line grows long.
+// A line the program extends is drawn in pieces whose x never goes back, each a graph (sorted keys)
+// rather than a curve: a graph paints only what the pixels can show, so painting stays as fast when
+// the line grows long. Where x goes back (a line number that wrapped round), a short curve joins one
+// piece to the next. The curve a line starts as grows on while its x never went back, and becomes a
+// graph once it is long.
 constexpr std::size_t kSortedLineFrom = 4096;
 
 int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<const double> y) {
@@ -192,41 +196,53 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
     if (rec == plots_.rend() || rec->kind != PlotKind::XY) return UIE_INDEX;
     auto d = drawn_.find(handle);
     if (d == drawn_.end() || d->second.plottables.empty()) return UIE_INDEX;
-    QCPAbstractPlottable* drawn = d->second.plottables.front();
-    auto* curve = qobject_cast<QCPCurve*>(drawn);
-    auto* line = qobject_cast<QCPGraph*>(drawn);
+    Drawn& dr = d->second;
+    auto* curve = qobject_cast<QCPCurve*>(dr.plottables.back());
+    auto* line = qobject_cast<QCPGraph*>(dr.plottables.back());
     if (curve == nullptr && line == nullptr) return UIE_INDEX;
+    QCustomPlot* g = Plot();
+    const QPen pen = curve ? curve->pen() : line->pen();
+    const QCPScatterStyle points = curve ? curve->scatterStyle() : line->scatterStyle();
+    const bool lines = curve ? curve->lineStyle() != QCPCurve::lsNone : line->lineStyle() != QCPGraph::lsNone;
     const std::size_t n = std::min(x.size(), y.size());
-    bool sorted = line != nullptr;
     PlotRecord added;
     for (std::size_t i = 0; i < n; ++i) {
-        if (sorted && !rec->x.empty() && x[i] < rec->x.back()) sorted = false;
+        const bool any = !rec->x.empty();
+        const bool back = any && x[i] < rec->x.back();
+        if ((line != nullptr && back) || (curve != nullptr && (back || !dr.curveSorted))) {
+            if (back && lines) {
+                auto* join = new QCPCurve(g->xAxis, g->yAxis);
+                join->setData(QVector<double>{rec->x.back(), x[i]}, QVector<double>{rec->y.back(), y[i]});
+                join->setPen(pen);
+                dr.plottables.push_back(join);
+            }
+            auto* next = new QCPGraph(g->xAxis, g->yAxis);
+            next->setPen(pen);
+            next->setScatterStyle(points);
+            if (!lines) next->setLineStyle(QCPGraph::lsNone);
+            if (!back && any) next->addData(rec->x.back(), rec->y.back());  // joined to the last point
+            dr.plottables.push_back(next);
+            curve = nullptr;
+            line = next;
+        }
         rec->x.push_back(x[i]);
         rec->y.push_back(y[i]);
         added.x.push_back(x[i]);
         added.y.push_back(y[i]);
-    }
-    QCustomPlot* g = Plot();
-    if (line != nullptr && !sorted) {
-        // x went back: the line is a curve again
-        g->removePlottable(line);
-        Draw(*rec);
-    } else if (line != nullptr) {
-        for (std::size_t i = 0; i < n; ++i)
+        if (line != nullptr)
             line->addData(x[i], y[i]);
-    } else {
-        for (std::size_t i = 0; i < n; ++i)
+        else
             curve->addData(x[i], y[i]);
-        if (rec->x.size() >= kSortedLineFrom && rec->plotStyle != VAL_SCATTER &&
-            std::is_sorted(rec->x.begin(), rec->x.end())) {
-            auto* graph = new QCPGraph(g->xAxis, g->yAxis);
-            graph->setData(QVector<double>(rec->x.begin(), rec->x.end()),
-                           QVector<double>(rec->y.begin(), rec->y.end()), true);
-            graph->setPen(curve->pen());
-            graph->setScatterStyle(curve->scatterStyle());
-            g->removePlottable(curve);
-            d->second.plottables.front() = graph;
-        }
+    }
+    if (curve != nullptr && rec->x.size() >= kSortedLineFrom) {
+        auto* graph = new QCPGraph(g->xAxis, g->yAxis);
+        graph->setData(QVector<double>(rec->x.begin(), rec->x.end()),
+                       QVector<double>(rec->y.begin(), rec->y.end()), true);
+        graph->setPen(pen);
+        graph->setScatterStyle(points);
+        if (!lines) graph->setLineStyle(QCPGraph::lsNone);
+        g->removePlottable(curve);
+        dr.plottables.back() = graph;
     }
     Extend(added);
     Rescale();

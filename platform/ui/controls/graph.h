@@ -50,6 +50,7 @@ class GraphControl : public Control {
     struct Drawn {
         std::vector<QCPAbstractPlottable*> plottables;
         std::vector<QCPAbstractItem*> items;
+        bool curveSorted = true;  // the x of a line still drawn as one curve never went back
     };
     QCustomPlot* Plot() const;
     void Draw(const PlotRecord& rec);
