@@ -537,6 +537,16 @@ int SensorSim::requestCount() const {
     return d->count;
 }
 
+std::uint64_t SensorSim::bytesWritten() const {
+    std::lock_guard lk(d->m);
+    return d->tcp.client.bytesWritten() + d->pty.master.bytesWritten();
+}
+
+bool SensorSim::outputQueued() const {
+    std::lock_guard lk(d->m);
+    return d->tcp.client.outputQueued() || d->pty.master.outputQueued();
+}
+
 std::size_t SensorSim::droppedBytes() const {
     std::lock_guard lk(d->m);
     return d->tcp.client.frame.dropped() + d->pty.master.frame.dropped();

@@ -207,7 +207,11 @@ class SensorSim {
     std::vector<Request> takeRequests();  // returns the log and empties it
     int requestCount() const;             // requests taken in since the start
     std::size_t droppedBytes() const;     // bytes that could not start a request
-    void clearLog();                      // requests and boot-loader logs (not the count)
+    // Bytes written to the program since the start (TCP and the pseudo-terminal), and whether any
+    // output is still queued (paced, late, in pieces or held back by a full line).
+    std::uint64_t bytesWritten() const;
+    bool outputQueued() const;
+    void clearLog();  // requests and boot-loader logs (not the count)
 
     // Wait until the request log holds at least n entries (or the boot log n lines, or the boot
     // loader is in that state); false on time-out.

@@ -164,6 +164,7 @@ void Channel::flush(Clock::time_point now, Clock::time_point& next, double bt) {
                 return;
             }
             c.offset += std::size_t(n);
+            written_ += std::uint64_t(n);
             if (std::size_t(n) < want) {
                 blocked_ = true;
                 return;

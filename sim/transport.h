@@ -45,6 +45,8 @@ class Channel {
 
     bool open() const { return fd >= 0; }
     bool blocked() const { return blocked_; }
+    bool outputQueued() const { return !tx_.empty(); }
+    std::uint64_t bytesWritten() const { return written_; }  // since the start, over every connection
     void unblock() { blocked_ = false; }
 
     // Drops queued input and output (not the dropped-byte count).
@@ -89,6 +91,7 @@ class Channel {
     std::deque<TxChunk> tx_;
     Clock::time_point lastDone_{};
     bool blocked_ = false;  // the last write could not take everything
+    std::uint64_t written_ = 0;
 };
 
 // TCP on 127.0.0.1: a listening socket and at most one client; a new client replaces the old one

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
+#include "tests/support/sensor_clock.h"
 #include "tests/support/testsupport.h"
 
 namespace colourtest {

@@ -79,7 +79,7 @@ TEST_P(Wired, StartUpChecksTheLineAndShowsTheSensorsParameters) {
 TEST_F(ColourTest, StartUpWithASilentSensorReportsATimeOutAndCompletes) {
     SettingsFor(Wire::Pty);
     sensor.pushFault(Fault::silence().forOrder(7));
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     Start();
     ExpectTimeoutReport();
     EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{50, 7}));
@@ -223,7 +223,7 @@ TEST_P(FailingStep, StopsThereAndReportsATimeOut) {
     sensor.clearLog();
     const Params before = PanelParams();
     sensor.setParameters(EditedParams());
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     const int n = sensor.requestCount() + c.failingFrame;
     sensor.pushFault(c.silent ? Fault::silence().atRequest(n) : Fault::wrongEcho(3).atRequest(n));
     ASSERT_TRUE(c.send ? Send() : Get());
@@ -487,7 +487,7 @@ TEST_F(ColourTest, NothingElseStartsWhileTheLoopRuns) {
 TEST_P(Wired, GoWithASilentSensorEndsInATimeOut) {
     StartWith(GetParam());
     sensor.clearLog();
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + 3));
     ASSERT_TRUE(Go());
     EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{5, 5, 5}));

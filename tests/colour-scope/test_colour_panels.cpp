@@ -177,7 +177,7 @@ TEST_F(Started, DiscardPutsBackWhatConnectKeptAndReconnects) {
 TEST_F(ColourTest, DiscardBeforeAnyConnectRestoresTheStartValues) {
     SettingsFor(Wire::Pty);
     sensor.pushFault(Fault::silence().forOrder(7));
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     Start();
     ExpectTimeoutReport();
     sensor.clearFaults();
@@ -251,7 +251,7 @@ TEST_F(Started, AfterAGetThatFailedPartWayTheTableConvertsFromTheLayoutItShows) 
     Params p = SensorParams();
     p[kWordCalcmode] = 3;
     sensor.setParameters(p);
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + 4));
     ASSERT_TRUE(Get());
     ExpectTimeoutReport();

@@ -234,7 +234,7 @@ TEST_P(TimedWired, ANumberOfValuesPacedFromEachRequestsStart) {
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
     const int first = sensor.requestCount();  // the block of the first request
     NumberEveryRequest();
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     bool redWhileRunning = false, lockedWhileRunning = false;
     plat::test::When([&] { return sensor.requests().size() >= 1; },
                      [&] {
@@ -280,7 +280,7 @@ TEST_P(TimedWired, ContinuousUntilStop) {
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     const int first = sensor.requestCount();  // the block of the first request
     NumberEveryRequest();
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     std::vector<double> counts;
     plat::test::When([&] { return Frames() >= 4; }, [&] { EXPECT_TRUE(RecClick(RECP_STOP)); });
     ASSERT_TRUE(RecClick(RECP_START));
@@ -300,7 +300,7 @@ TEST_P(TimedWired, ATimeOutMidRunKeepsTheLinesBeforeIt) {
     const int first = sensor.requestCount();  // the block of the first request
     NumberEveryRequest();
     sensor.pushFault(Fault::silence().atRequest(first + 3));  // the third request
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
     EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{5, 5, 5}));
     const auto lines = FileLines();
@@ -353,7 +353,7 @@ TEST_F(Recorder, AReplyThatIsNoDataFrameIsNeverALine) {
     bad[1] = static_cast<char>(0xAA);
     bad[3] = 3;  // a parameter reply where data was asked
     sensor.pushFault(Fault::replaceReply(bad).atRequest(sensor.requestCount() + 2));
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
     EXPECT_EQ(FileLines().size(), 2u);
     ExpectTimeoutReport();
@@ -406,7 +406,7 @@ TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
     plat::ResetTextBox(recp(), RECP_FILEPATH, path);
     sensor.setDataBlock(NumberedBlock(1));
     sensor.clearLog();
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
     EXPECT_LE(sensor.requests().size(), 1u);
     EXPECT_EQ(Saved(), 0u);
@@ -542,7 +542,7 @@ TEST_F(Recorder, TheGraphPanelDrawsOneLinePerSignal) {
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 4));
     const int first = sensor.requestCount();  // the block of the first request
     NumberEveryRequest();
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
     const int graphs[] = {GRAPHP_GRAPHRED, GRAPHP_GRAPHGREEN, GRAPHP_GRAPHBLUE, GRAPHP_GRAPHX,
                           GRAPHP_GRAPHY,   GRAPHP_GRAPHINT,   GRAPHP_GRAPHTEMP};
@@ -678,7 +678,7 @@ TEST_F(Recorder, Screens) {
                     {sim::ColourReading::fromRaw(700, 2200, 900), 12}},
                    {true, 0.0});
     {
-        testsupport::FastClock fast(20);
+        testsupport::SensorClock fast(sensor, 20);
         ASSERT_TRUE(RecClick(RECP_START));
     }
     const std::string dirOut = testsupport::ScreenshotDir();
@@ -689,7 +689,7 @@ TEST_F(Recorder, Screens) {
     }
     ASSERT_TRUE(SetMode(0));  // resets the graphs: record again for the picture
     {
-        testsupport::FastClock fast(20);
+        testsupport::SensorClock fast(sensor, 20);
         ASSERT_TRUE(RecClick(RECP_START));
     }
     ASSERT_TRUE(RecClick(RECP_SHOWGRAPH));

@@ -70,18 +70,28 @@ class SensorClock {
         }
         bool fast() {
             const std::vector<long long> now = SensorActivity(sensor);
+            // The count first, then what is queued: a reply half written when the count is read
+            // is still queued when the queue is looked at.
+            const std::uint64_t written = sensor.bytesWritten();
+            const bool outputQueued = sensor.outputQueued();
             const auto t = std::chrono::steady_clock::now();
             std::lock_guard<std::mutex> lock(mutex);
             const int queued = pending();
             if (now != seen) {
-                // What was queued before the step (its answer may be in already).
+                // What was queued or written before the step (its answer may be in already).
                 seen = now;
                 changed = t;
                 answered = false;
                 queuedBefore = lastQueued;
+                writtenBefore = lastWritten;
             }
             lastQueued = queued;
-            if (queued > queuedBefore && answerEndsGrace) answered = true;
+            lastWritten = written;
+            if (answerEndsGrace) {
+                if (queued > queuedBefore) answered = true;
+                // Written whole to a pseudo-terminal or to TCP on 127.0.0.1 is in the program's input.
+                if (written > writtenBefore && !outputQueued) answered = true;
+            }
             if (queued < queuedBefore) queuedBefore = queued;
             return answered || std::chrono::duration<double>(t - changed).count() >= kReplyGraceSeconds;
         }
@@ -92,8 +102,10 @@ class SensorClock {
         std::vector<long long> seen;
         std::chrono::steady_clock::time_point changed = std::chrono::steady_clock::now();
         bool answered = false;
-        int queuedBefore = 0;  // bytes queued before the sensor's last step
-        int lastQueued = 0;    // bytes queued at the last look
+        int queuedBefore = 0;             // bytes queued before the sensor's last step
+        int lastQueued = 0;               // bytes queued at the last look
+        std::uint64_t writtenBefore = 0;  // bytes the sensor had written before its last step
+        std::uint64_t lastWritten = 0;    // bytes written at the last look
         bool answerEndsGrace = true;
     };
     std::shared_ptr<State> state_;
