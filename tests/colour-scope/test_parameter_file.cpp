@@ -4,7 +4,7 @@
 #include "colour-scope/core/parameter_file.h"
 #include "colour-scope/core/parameters.h"
 #include "colour-scope/core/safe_write.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace {
 
 using namespace colourscope;
-using cstest::ScratchDir;
+using testsupport::ScratchDir;
 
 // The set held in the golden file data/Parameter.ini.
 ParaWords GoldenSet() {

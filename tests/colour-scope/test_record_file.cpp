@@ -1,7 +1,7 @@
 // The record file byte for byte, its date and time fields, and the total time of a recording.
 
 #include "colour-scope/core/record_file.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 using namespace colourscope;
-using cstest::ScratchDir;
+using testsupport::ScratchDir;
 
 std::tm At(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};

@@ -2,7 +2,7 @@
 // multi-line texts, and bad files that load nothing.
 
 #include "colour-scope/core/table_attributes.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 using namespace colourscope;
-using cstest::ScratchDir;
+using testsupport::ScratchDir;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

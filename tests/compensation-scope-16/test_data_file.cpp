@@ -1,7 +1,7 @@
 // Reader of temperature-run data files, on small files written into a scratch directory.
 
 #include "compensation-scope-16/core/data_file.h"
-#include "test_util.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
+using testsupport::ScratchDir;
 using v16::DataFileStatus;
-using v16test::ScratchDir;
 
 v16::DataFileStore& Store() {
     static v16::DataFileStore store;

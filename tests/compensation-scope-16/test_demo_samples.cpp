@@ -2,7 +2,7 @@
 // tables can be sent: a new user can do the main job at once.
 #include "compensation-scope-16/core/compensation.h"
 #include "compensation-scope-16/core/data_file.h"
-#include "test_util.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/samples/demo_samples.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using v16test::ScratchDir;
+using testsupport::ScratchDir;
 
 class DemoRun : public ::testing::TestWithParam<v16::SensorTypeCode> {};
 

@@ -1,7 +1,7 @@
 // Equation files: full-precision round trip, value counts, white space, failures.
 
 #include "compensation-scope-16/core/equation_file.h"
-#include "test_util.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-using v16test::ScratchDir;
+using testsupport::ScratchDir;
 
 std::vector<std::string> EntriesOf(const std::filesystem::path& dir) {
     std::vector<std::string> names;

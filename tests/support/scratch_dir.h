@@ -1,5 +1,5 @@
 #pragma once
-// A scratch directory for the core tests, and small file helpers.
+// A scratch directory for tests that read and write files, with small file helpers.
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-namespace cstest {
+namespace testsupport {
 
 // A fresh directory under the system temp directory, removed when the object dies.
 class ScratchDir {
   public:
     ScratchDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "colourcore-XXXXXX").string();
+        std::string templ = (std::filesystem::temp_directory_path() / "scratch-XXXXXX").string();
         if (char* p = ::mkdtemp(templ.data())) path_ = p;
     }
     ~ScratchDir() {
@@ -40,4 +40,4 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
-}  // namespace cstest
+}  // namespace testsupport
