@@ -50,12 +50,7 @@ void ConnectTheLink() {
     L.mainpanel = S.datapanel;  // the link's "main" status fields are on the data panel
     L.interfacepanel = S.interfacepanel;
     sensorlink::BuildSettingsPaths(S.proj_dir);
-    plat::Combo_NewComboBox(S.interfacepanel, INTERFACEP_SERVER);
-    plat::Combo_SetComboAttribute(S.interfacepanel, INTERFACEP_SERVER, plat::COMBO_ATTR_FRAME_COLOR,
-                                  0xE0E0E0);
-    sensorlink::ReadServerHistory();
-    sensorlink::GetConnectionSettingsFromFile();
-    sensorlink::InitConnectPanel();
+    sensorlink::PrepareInterfacePanel();
     if (BeginTransfer()) {
         sensorlink::TryToConnect();
         EndTransfer();

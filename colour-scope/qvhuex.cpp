@@ -179,8 +179,7 @@ int StartUp(int argc, char** argv) {
 }
 
 void ShutDown() {
-    sensorlink::CloseLink();  // an open TCP conversation is ended, the port closed
-    plat::Combo_DiscardComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    sensorlink::EndLinkAndInterfacePanel();  // an open TCP conversation is ended, the port closed
     for (int p : {S.mainpanel, S.teachpanel, S.colbigpanel, S.grpbigpanel, S.p3sidesview})
         if (p > 0) plat::DiscardPanel(p);
     S.mainpanel = S.teachpanel = S.colbigpanel = S.grpbigpanel = S.p3sidesview = 0;

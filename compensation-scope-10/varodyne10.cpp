@@ -81,8 +81,7 @@ int StartUp(int argc, char** argv) {
 }
 
 void ShutDown() {
-    sensorlink::CloseLink();
-    plat::Combo_DiscardComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    sensorlink::EndLinkAndInterfacePanel();
     plat::DiscardPanel(S.mainpanel);
     plat::DiscardPanel(S.interfacepanel);
 }
@@ -109,12 +108,7 @@ void InitAll() {
     S.file_name = S.proj_dir;
     SetUpBranding();
     branding::ShowLogo(5);
-    plat::Combo_NewComboBox(S.interfacepanel, INTERFACEP_SERVER);
-    plat::Combo_SetComboAttribute(S.interfacepanel, INTERFACEP_SERVER, plat::COMBO_ATTR_FRAME_COLOR,
-                                  0xE0E0E0);
-    sensorlink::ReadServerHistory();
-    sensorlink::GetConnectionSettingsFromFile();
-    sensorlink::InitConnectPanel();
+    sensorlink::PrepareInterfacePanel();
     sensorlink::TryToConnect();
 }
 

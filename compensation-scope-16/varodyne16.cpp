@@ -75,8 +75,7 @@ int StartUp(int argc, char** argv) {
 }
 
 void ShutDown() {
-    sensorlink::CloseLink();
-    plat::Combo_DiscardComboBox(S.interfacepanel, INTERFACEP_SERVER);
+    sensorlink::EndLinkAndInterfacePanel();
     plat::DiscardPanel(S.mainpanel);
     plat::DiscardPanel(S.interfacepanel);
 }
@@ -110,12 +109,7 @@ void InitAll() {
     sensorlink::BuildSettingsPaths(S.proj_dir);
     S.file_name = S.proj_dir;
     S.dataFileName = S.proj_dir;
-    plat::Combo_NewComboBox(S.interfacepanel, INTERFACEP_SERVER);
-    plat::Combo_SetComboAttribute(S.interfacepanel, INTERFACEP_SERVER, plat::COMBO_ATTR_FRAME_COLOR,
-                                  0xE0E0E0);
-    sensorlink::ReadServerHistory();
-    sensorlink::GetConnectionSettingsFromFile();
-    sensorlink::InitConnectPanel();
+    sensorlink::PrepareInterfacePanel();
     sensorlink::TryToConnect();
 }
 

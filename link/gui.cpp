@@ -149,6 +149,19 @@ void SaveCommunicationSettings() {
     plat::CloseFile(fh);
 }
 
+void PrepareInterfacePanel() {
+    plat::Combo_NewComboBox(g.interfacepanel, g.cfg.ifServer);
+    plat::Combo_SetComboAttribute(g.interfacepanel, g.cfg.ifServer, plat::COMBO_ATTR_FRAME_COLOR, 0xE0E0E0);
+    ReadServerHistory();
+    GetConnectionSettingsFromFile();
+    InitConnectPanel();
+}
+
+void EndLinkAndInterfacePanel() {
+    CloseLink();
+    plat::Combo_DiscardComboBox(g.interfacepanel, g.cfg.ifServer);
+}
+
 void ReadServerHistory() {
     long size = 0;
     if (g.ipComboBoxFileName[0] == '\0' || plat::GetFileInfo(g.ipComboBoxFileName, &size) <= 0) return;

@@ -163,6 +163,11 @@ void GetConnectionSettingsFromFile();
 void SaveCommunicationSettings();
 void ReadServerHistory();   // into the server combo box
 void WriteServerHistory();  // the combo box's entries, newest first
+// Before the first connect: the interface panel's server field becomes a combo box holding the
+// server history, and the kept settings are read and shown.
+void PrepareInterfacePanel();
+// At program exit: the link ends (CloseLink) and the server combo box goes.
+void EndLinkAndInterfacePanel();
 
 // Callbacks of the interface panel and the main panel's CONNECT button.
 int CBF_EditCommunicationProtocol(int panel, int control, int event, void* cbd, int e1, int e2);
