@@ -17,6 +17,7 @@
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
 #include "tests/support/sensor_clock.h"
+#include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
 
 namespace colourtest {
@@ -25,10 +26,8 @@ using namespace colourscope;
 
 inline const std::string kVersion = "QV-HUEX3 V6.3 COLOUR 2026-12 #00042 ";  // 36 bytes
 
-enum class Wire { Pty, Tcp };
-inline const char* WireName(Wire w) {
-    return w == Wire::Pty ? "Pty" : "Tcp";
-}
+using testsupport::Wire;
+using testsupport::WireName;
 
 using Params = std::array<std::uint16_t, 16>;
 using Row = std::array<std::uint16_t, 6>;  // five teach values and the group
@@ -74,16 +73,10 @@ class ColourTest : public ::testing::Test {
         testsupport::WriteFile(dir.file(sensorlink::kConnectionSettingsFile), content);
     }
 
-    // A four-line settings file that reaches the simulator over the given wire.
+    // The settings file that reaches the simulator over the given wire.
     void SettingsFor(Wire w) {
-        if (w == Wire::Pty) {
-            ASSERT_FALSE(sensor.openPty(dir.path(), kCom).empty());
-            WriteSettings("0\n" + std::to_string(kCom) + "\nlocalhost\n5000\n");
-        } else {
-            tcpPort = sensor.listenTcp();
-            ASSERT_GT(tcpPort, 0);
-            WriteSettings("1\n1\n127.0.0.1\n" + std::to_string(tcpPort) + "\n");
-        }
+        tcpPort = testsupport::ReachSensor(sensor, w, dir, kCom, false);
+        ASSERT_GE(tcpPort, 0);
     }
 
     void Start() {

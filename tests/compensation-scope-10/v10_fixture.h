@@ -14,14 +14,13 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
+#include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
 
 namespace v10test {
 
-enum class Wire { Pty, Tcp };
-inline const char* WireName(Wire w) {
-    return w == Wire::Pty ? "Pty" : "Tcp";
-}
+using testsupport::Wire;
+using testsupport::WireName;
 
 // A version text of 36 bytes.
 inline std::string Version(std::string text) {
@@ -68,16 +67,10 @@ class V10Test : public ::testing::Test {
     }
     void CopyLogo() { std::filesystem::copy_file(LOGO_BMP, dir.file("Qv.bmp")); }
 
-    // A four-line settings file that reaches the simulator over the given wire.
+    // The settings file that reaches the simulator over the given wire.
     void SettingsFor(Wire w) {
-        if (w == Wire::Pty) {
-            ASSERT_FALSE(sensor.openPty(dir.path(), kCom).empty());
-            WriteSettings("0\n" + std::to_string(kCom) + "\nlocalhost\n5000\n");
-        } else {
-            tcpPort = sensor.listenTcp();
-            ASSERT_GT(tcpPort, 0);
-            WriteSettings("1\n1\n127.0.0.1\n" + std::to_string(tcpPort) + "\n");
-        }
+        tcpPort = testsupport::ReachSensor(sensor, w, dir, kCom, false);
+        ASSERT_GE(tcpPort, 0);
     }
 
     void Start() {

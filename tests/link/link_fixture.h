@@ -14,16 +14,15 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
+#include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
 
 namespace linktest {
 
 inline const std::string kVersion = "QV-HUEX3 V6.2 TEMP-COMP 2026-11 #017";  // 36 bytes
 
-enum class Wire { Pty, Tcp };
-inline const char* WireName(Wire w) {
-    return w == Wire::Pty ? "Pty" : "Tcp";
-}
+using testsupport::Wire;
+using testsupport::WireName;
 
 class ProgramTest : public ::testing::Test {
   protected:
@@ -49,16 +48,10 @@ class ProgramTest : public ::testing::Test {
         testsupport::WriteFile(dir.file(sensorlink::kConnectionSettingsFile), content);
     }
 
-    // A five-line settings file that reaches the simulator over the given wire.
+    // The settings file that reaches the simulator over the given wire.
     void SettingsFor(Wire w) {
-        if (w == Wire::Pty) {
-            ASSERT_FALSE(sensor.openPty(dir.path(), kCom).empty());
-            WriteSettings("0\n" + std::to_string(kCom) + "\n1\nlocalhost\n5000\n");
-        } else {
-            tcpPort = sensor.listenTcp();
-            ASSERT_GT(tcpPort, 0);
-            WriteSettings("1\n1\n1\n127.0.0.1\n" + std::to_string(tcpPort) + "\n");
-        }
+        tcpPort = testsupport::ReachSensor(sensor, w, dir, kCom, true);
+        ASSERT_GE(tcpPort, 0);
     }
 
     void Start() {
