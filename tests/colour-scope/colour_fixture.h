@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
+#include "tests/support/panel_reads.h"
 #include "tests/support/sensor_clock.h"
 #include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
@@ -26,6 +27,11 @@ using namespace colourscope;
 
 inline const std::string kVersion = "QV-HUEX3 V6.3 COLOUR 2026-12 #00042 ";  // 36 bytes
 
+using testsupport::Cell;
+using testsupport::Dimmed;
+using testsupport::Int;
+using testsupport::Text;
+using testsupport::Visible;
 using testsupport::Wire;
 using testsupport::WireName;
 
@@ -95,31 +101,6 @@ class ColourTest : public ::testing::Test {
     int ifp() const { return S.interfacepanel; }
     int groupp() const { return S.grouppanel; }
 
-    std::string Text(int panel, int control) const {
-        std::string s;
-        plat::GetCtrlVal(panel, control, s);
-        return s;
-    }
-    int Int(int panel, int control) const {
-        int v = -1;
-        plat::GetCtrlVal(panel, control, v);
-        return v;
-    }
-    int Cell(int panel, int control, int column, int row) const {
-        int v = -1;
-        plat::GetTableCellVal(panel, control, plat::MakePoint(column, row), v);
-        return v;
-    }
-    bool Dimmed(int panel, int control) const {
-        int v = 0;
-        plat::GetCtrlAttribute(panel, control, plat::ATTR_DIMMED, v);
-        return v != 0;
-    }
-    bool Visible(int panel, int control) const {
-        int v = 0;
-        plat::GetCtrlAttribute(panel, control, plat::ATTR_VISIBLE, v);
-        return v != 0;
-    }
     std::string DataStatus() const { return Text(datap(), DATAP_STATUS); }
     std::string IfStatus() const { return Text(ifp(), INTERFACEP_STATUS); }
     bool InterfaceShown() const { return plat::PanelVisible(ifp()); }

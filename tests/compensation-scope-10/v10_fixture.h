@@ -14,11 +14,17 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
+#include "tests/support/panel_reads.h"
 #include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
 
 namespace v10test {
 
+using testsupport::Dimmed;
+using testsupport::Int;
+using testsupport::Real;
+using testsupport::Text;
+using testsupport::Visible;
 using testsupport::Wire;
 using testsupport::WireName;
 
@@ -87,31 +93,6 @@ class V10Test : public ::testing::Test {
     int ifp() const { return v10::S.interfacepanel; }
     int dp(int n) const { return v10::S.datapanel[static_cast<std::size_t>(n)]; }
 
-    std::string Text(int panel, int control) const {
-        std::string s;
-        plat::GetCtrlVal(panel, control, s);
-        return s;
-    }
-    int Int(int panel, int control) const {
-        int v = -1;
-        plat::GetCtrlVal(panel, control, v);
-        return v;
-    }
-    double Real(int panel, int control) const {
-        double v = -1;
-        plat::GetCtrlVal(panel, control, v);
-        return v;
-    }
-    bool Dimmed(int panel, int control) const {
-        int v = 0;
-        plat::GetCtrlAttribute(panel, control, plat::ATTR_DIMMED, v);
-        return v != 0;
-    }
-    bool Visible(int panel, int control) const {
-        int v = 0;
-        plat::GetCtrlAttribute(panel, control, plat::ATTR_VISIBLE, v);
-        return v != 0;
-    }
     std::string MainStatus() const { return Text(mainp(), v10::MAINP_STATUS); }
     std::string IfStatus() const { return Text(ifp(), v10::INTERFACEP_STATUS); }
     bool InterfaceShown() const { return plat::PanelVisible(ifp()); }

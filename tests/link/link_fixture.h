@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
+#include "tests/support/panel_reads.h"
 #include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
 
@@ -21,6 +22,9 @@ namespace linktest {
 
 inline const std::string kVersion = "QV-HUEX3 V6.2 TEMP-COMP 2026-11 #017";  // 36 bytes
 
+using testsupport::Dimmed;
+using testsupport::Int;
+using testsupport::Text;
 using testsupport::Wire;
 using testsupport::WireName;
 
@@ -62,23 +66,8 @@ class ProgramTest : public ::testing::Test {
     int mainp() const { return v16::S.mainpanel; }
     int ifp() const { return v16::S.interfacepanel; }
 
-    std::string Text(int panel, int control) const {
-        std::string s;
-        plat::GetCtrlVal(panel, control, s);
-        return s;
-    }
     std::string MainStatus() const { return Text(mainp(), v16::MAINP_STATUS); }
     std::string IfStatus() const { return Text(ifp(), v16::INTERFACEP_STATUS); }
-    int Int(int panel, int control) const {
-        int v = -1;
-        plat::GetCtrlVal(panel, control, v);
-        return v;
-    }
-    bool Dimmed(int panel, int control) const {
-        int v = 0;
-        plat::GetCtrlAttribute(panel, control, plat::ATTR_DIMMED, v);
-        return v != 0;
-    }
     bool InterfaceShown() const { return plat::PanelVisible(ifp()); }
 
     // Both status fields say "TIMEOUT", the echo flag is down and the interface panel is open.
