@@ -251,7 +251,9 @@ TEST_P(MeanTeachModes, LabelsDeltasAndTheTaughtRow) {
     const ModeCase& m = GetParam();
     StartOnTheTeachTable();
     ASSERT_TRUE(Click(MAINP_PARA));
-    if (m.calcmode != 0) ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, m.calcmode));
+    if (m.calcmode != 0) {
+        ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, m.calcmode));
+    }
     ASSERT_TRUE(Click(MAINP_TEACHTABLE));
     const Row before = PanelRow(3);
     OpenStopped();
@@ -268,7 +270,9 @@ TEST_P(MeanTeachModes, LabelsDeltasAndTheTaughtRow) {
     EXPECT_EQ(D(), m.D);
     ASSERT_TRUE(plat::test::CommitValue(tp(), TEACHP_ROWNO, 3));
     ASSERT_TRUE(plat::test::CommitValue(tp(), TEACHP_VALUECTO, 100));
-    if (m.intensityShown) ASSERT_TRUE(plat::test::CommitValue(tp(), TEACHP_VALUEITO, 200));
+    if (m.intensityShown) {
+        ASSERT_TRUE(plat::test::CommitValue(tp(), TEACHP_VALUEITO, 200));
+    }
     ASSERT_TRUE(plat::test::Click(tp(), TEACHP_TEACHTOTABLE));
     Row want = m.row;
     want[5] = before[5];
