@@ -362,14 +362,25 @@ TEST_F(Recorder, AReplyThatIsNoDataFrameIsNeverALine) {
     ExpectTimeoutReport();
 }
 
-TEST_F(Recorder, ACountOfZeroIsRefused) {
+// VALUES holds no count below 1, however it is entered: a typed 0 becomes 1, also when START is
+// pressed before the typing is ended.
+TEST_F(Recorder, ATypedCountOfZeroRecordsOneValue) {
     StartRecorder(Wire::Tcp, 0);
-    plat::SetCtrlVal(recp(), RECP_VALUES, 0);
-    if (Int(recp(), RECP_VALUES) != 0) GTEST_SKIP() << "the panel holds no count below 1";
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
+    ASSERT_TRUE(plat::test::TypeText(recp(), RECP_VALUES, "0"));
+    ASSERT_TRUE(plat::test::PressEnter(recp(), RECP_VALUES));
+    EXPECT_EQ(Int(recp(), RECP_VALUES), 1);
+    EXPECT_EQ(Int(recp(), RECP_REMAINING), 1);
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 5));
+    ASSERT_TRUE(plat::test::TypeText(recp(), RECP_VALUES, "0"));
+    sensor.setDataBlock(NumberedBlock(1));
+    testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
-    EXPECT_TRUE(sensor.requests().empty());
-    EXPECT_EQ(Saved(), 0u);
-    EXPECT_TRUE(popups.contains("ATTENTION!", "The number of values to record must be at least 1."));
+    EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{5}));
+    EXPECT_EQ(FileLines().size(), 2u);
+    EXPECT_EQ(Int(recp(), RECP_RECORDED), 1);
+    EXPECT_EQ(Int(recp(), RECP_REMAINING), 0);
+    EXPECT_EQ(Saved(), 1u);
 }
 
 // ---------------------------------------------------------------- write failures
