@@ -309,12 +309,6 @@ void Record() {
     TakePathFromTextBox();
     if (plat::ConfirmPopup("ATTENTION!", "Are you sure, that you have selected the right file name?") != 1)
         return;
-    std::uint16_t count = 0;
-    plat::GetCtrlVal(S.recpanel, RECP_VALUES, count);
-    if (RecordMode() == 0 && count == 0) {
-        plat::MessagePopup("ATTENTION!", "The number of values to record must be at least 1.");
-        return;
-    }
     plat::MessagePopup("ATTENTION!", OpenFileNotice(34));
     S.recordError.clear();
     std::string why;

@@ -61,6 +61,30 @@ bool ResolveTarget(const fs::path& path, fs::path& target, std::string& error) {
     return true;
 }
 
+// Appends all of `content` to the file open on `fd`, or nothing: a write that breaks off part way
+// (disk full, size limit) is cut away again, so that the file still ends where it ended before and
+// the next append starts a line of its own. The bytes go straight to the descriptor, past any
+// stdio buffer, so that a short write shows here, while the file can still be cut back. 0 or the
+// errno of the failure.
+int AppendWhole(int fd, std::string_view content) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return errno;
+    const off_t before = st.st_size;
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int err = n < 0 ? errno : EIO;
+        if (done > 0) (void)::ftruncate(fd, before);
+        return err;
+    }
+    return 0;
+}
+
 }  // namespace
 
 WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view content) {
@@ -87,10 +111,7 @@ WriteResult AppendToFile(const std::filesystem::path& path, std::string_view con
         r.error = Failure(path, std::strerror(errno));
         return r;
     }
-    int err = 0;
-    errno = 0;
-    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), f) != content.size())
-        err = errno != 0 ? errno : EIO;
+    int err = AppendWhole(::fileno(f), content);
     if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
     if (err != 0) {
         r.error = Failure(path, std::strerror(err));

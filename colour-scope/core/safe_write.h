@@ -18,7 +18,8 @@ struct WriteResult {
 WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view content);
 
 // Appends `content` to a file, creating it when missing. For the record file, which grows line by
-// line and is never rewritten.
+// line and is never rewritten. All of `content` or none of it: a write that fails part way is cut
+// away again, so the file keeps ending where it ended.
 WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace colourscope

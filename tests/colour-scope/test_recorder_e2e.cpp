@@ -2,9 +2,12 @@
 // sensor: the recorder panel in its four modes, the record file's choice and bytes, timed,
 // continuous, manual and triggered recording over a pseudo-terminal and TCP, every STOP, write
 // failures, the graph panel's lines and the 3-sides view in the calculation modes 2 and 3.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -359,14 +362,25 @@ TEST_F(Recorder, AReplyThatIsNoDataFrameIsNeverALine) {
     ExpectTimeoutReport();
 }
 
-TEST_F(Recorder, ACountOfZeroIsRefused) {
+// VALUES holds no count below 1, however it is entered: a typed 0 becomes 1, also when START is
+// pressed before the typing is ended.
+TEST_F(Recorder, ATypedCountOfZeroRecordsOneValue) {
     StartRecorder(Wire::Tcp, 0);
-    plat::SetCtrlVal(recp(), RECP_VALUES, 0);
-    if (Int(recp(), RECP_VALUES) != 0) GTEST_SKIP() << "the panel holds no count below 1";
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
+    ASSERT_TRUE(plat::test::TypeText(recp(), RECP_VALUES, "0"));
+    ASSERT_TRUE(plat::test::PressEnter(recp(), RECP_VALUES));
+    EXPECT_EQ(Int(recp(), RECP_VALUES), 1);
+    EXPECT_EQ(Int(recp(), RECP_REMAINING), 1);
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 5));
+    ASSERT_TRUE(plat::test::TypeText(recp(), RECP_VALUES, "0"));
+    sensor.setDataBlock(NumberedBlock(1));
+    testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
-    EXPECT_TRUE(sensor.requests().empty());
-    EXPECT_EQ(Saved(), 0u);
-    EXPECT_TRUE(popups.contains("ATTENTION!", "The number of values to record must be at least 1."));
+    EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{5}));
+    EXPECT_EQ(FileLines().size(), 2u);
+    EXPECT_EQ(Int(recp(), RECP_RECORDED), 1);
+    EXPECT_EQ(Int(recp(), RECP_REMAINING), 0);
+    EXPECT_EQ(Saved(), 1u);
 }
 
 // ---------------------------------------------------------------- write failures
@@ -424,6 +438,75 @@ INSTANTIATE_TEST_SUITE_P(Recorder, WriteFailure,
                                            FailCase{"ReadOnly", Target::ReadOnly},
                                            FailCase{"NoPath", Target::Empty}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Lets the files of this process grow to `bytes` only, as a disk that is full, until it goes out
+// of scope: a write beyond that fails part way (EFBIG, with SIGXFSZ ignored meanwhile).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(std::size_t bytes) {
+        ok_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved_;
+        lower.rlim_cur = static_cast<rlim_t>(bytes);
+        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
+    StartRecorder(Wire::Pty, 0);
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
+    const int first = sensor.requestCount();  // the block of the first request
+    NumberEveryRequest();
+    // After the first line the file has room for 10 more bytes only: the second line breaks off.
+    std::optional<FileSizeLimit> full;
+    std::string withFirstLine;
+    plat::test::When([&] { return Int(recp(), RECP_RECORDED) >= 1; },
+                     [&] {
+                         withFirstLine = testsupport::ReadFile(recordFile);
+                         full.emplace(withFirstLine.size() + 10);
+                     });
+    {
+        testsupport::SensorClock fast(sensor, 20);
+        ASSERT_TRUE(RecClick(RECP_START));
+    }
+    ASSERT_TRUE(full && full->ok());
+    full.reset();  // room again
+    EXPECT_EQ(testsupport::ReadFile(recordFile), withFirstLine);
+    EXPECT_EQ(FileLines().size(), 2u);
+    EXPECT_EQ(Int(recp(), RECP_RECORDED), 1);
+    EXPECT_EQ(Saved(), 0u);
+    bool said = false;
+    for (const auto& p : popups.popups)
+        said = said || p.text.find("The record file could not be written!") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    popups.popups.clear();
+    const int next = sensor.requestCount();
+    {
+        testsupport::SensorClock fast(sensor, 20);
+        ASSERT_TRUE(RecClick(RECP_START));
+    }
+    const auto lines = FileLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(ValuesOf(lines[1]), LineValues(NumberedBlock(first)));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ValuesOf(lines[static_cast<std::size_t>(i + 2)]), LineValues(NumberedBlock(next + i))) << i;
+    EXPECT_EQ(Saved(), 1u);
+}
 
 // ---------------------------------------------------------------- manual lines
 
