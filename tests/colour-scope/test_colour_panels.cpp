@@ -76,7 +76,8 @@ TEST_F(Started, TheConnectionPanelOpensWithAcceptDimmed) {
 TEST_F(Started, AnAcceptThatCannotSaveSaysSoAndKeepsTheOldSettings) {
     const std::string path = dir.file("ComSettings.cfg");
     const std::string before = testsupport::ReadFile(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
     ASSERT_TRUE(Click(MAINP_CONNECT));
     ASSERT_TRUE(plat::test::Click(ifp(), INTERFACEP_TRY));

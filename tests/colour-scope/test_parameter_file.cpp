@@ -281,7 +281,8 @@ TEST(SafeWrite, AWriteProtectedFileIsNeitherReplacedNorAppendedTo) {
     ScratchDir dir;
     const auto path = dir.Write("kept.dat", "old\r\n");
     std::filesystem::create_symlink("kept.dat", dir.path() / "link.dat");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
     for (const auto& p : {path, dir.path() / "link.dat"}) {
         const WriteResult appended = AppendToFile(p, "new\r\n");

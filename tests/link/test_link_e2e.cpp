@@ -446,7 +446,8 @@ TEST_F(ProgramTest, AHistoryFileOfOddSizeGivesWholeRecordsOnly) {
 enum class SettingsFile { Connection, History };
 
 const char* FileName(SettingsFile f) {
-    return f == SettingsFile::Connection ? sensorlink::kConnectionSettingsFile : sensorlink::kServerHistoryFile;
+    return f == SettingsFile::Connection ? sensorlink::kConnectionSettingsFile
+                                         : sensorlink::kServerHistoryFile;
 }
 
 std::string HistoryRecord(const std::string& name) {
@@ -496,9 +497,10 @@ TEST_P(SettingsSaveFails, TheOldFileStaysWholeAndAMessageSaysSo) {
     Start();
     ASSERT_FALSE(Dimmed(ifp(), v16::INTERFACEP_ACCEPT));
     const std::string path = dir.file(FileName(c.file));
-    const std::string old = c.file == SettingsFile::Connection
-                                ? "1\n1\n2\nsensor-line-7.plant.example.org\n5000\n"
-                                : HistoryRecord("sensor-line-7.plant.example.org") + HistoryRecord("127.0.0.1");
+    const std::string old =
+        c.file == SettingsFile::Connection
+            ? "1\n1\n2\nsensor-line-7.plant.example.org\n5000\n"
+            : HistoryRecord("sensor-line-7.plant.example.org") + HistoryRecord("127.0.0.1");
     if (c.obstacle == Obstacle::Directory) {
         ::unlink(path.c_str());
         ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
@@ -532,12 +534,13 @@ TEST_P(SettingsSaveFails, TheOldFileStaysWholeAndAMessageSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsSaveFails,
-    ::testing::Values(SaveFailure{"ConnectionFileSizeLimit", SettingsFile::Connection, Obstacle::FileSizeLimit},
-                      SaveFailure{"ConnectionDirectory", SettingsFile::Connection, Obstacle::Directory},
-                      SaveFailure{"ConnectionWriteProtected", SettingsFile::Connection, Obstacle::WriteProtected},
-                      SaveFailure{"HistoryFileSizeLimit", SettingsFile::History, Obstacle::FileSizeLimit},
-                      SaveFailure{"HistoryDirectory", SettingsFile::History, Obstacle::Directory},
-                      SaveFailure{"HistoryWriteProtected", SettingsFile::History, Obstacle::WriteProtected}),
+    ::testing::Values(
+        SaveFailure{"ConnectionFileSizeLimit", SettingsFile::Connection, Obstacle::FileSizeLimit},
+        SaveFailure{"ConnectionDirectory", SettingsFile::Connection, Obstacle::Directory},
+        SaveFailure{"ConnectionWriteProtected", SettingsFile::Connection, Obstacle::WriteProtected},
+        SaveFailure{"HistoryFileSizeLimit", SettingsFile::History, Obstacle::FileSizeLimit},
+        SaveFailure{"HistoryDirectory", SettingsFile::History, Obstacle::Directory},
+        SaveFailure{"HistoryWriteProtected", SettingsFile::History, Obstacle::WriteProtected}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Opens the FIFO's other end whenever someone waits to read it, so a reader never hangs, and notes
@@ -624,7 +627,8 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsNotARegularFile,
     ::testing::Values(StrangeFile{"ConnectionFifo", SettingsFile::Connection, Stranger::Fifo},
                       StrangeFile{"ConnectionDirectory", SettingsFile::Connection, Stranger::Directory},
-                      StrangeFile{"ConnectionLinkToDevZero", SettingsFile::Connection, Stranger::LinkToDevZero},
+                      StrangeFile{"ConnectionLinkToDevZero", SettingsFile::Connection,
+                                  Stranger::LinkToDevZero},
                       StrangeFile{"HistoryFifo", SettingsFile::History, Stranger::Fifo},
                       StrangeFile{"HistoryDirectory", SettingsFile::History, Stranger::Directory},
                       StrangeFile{"HistoryLinkToDevZero", SettingsFile::History, Stranger::LinkToDevZero}),

@@ -203,9 +203,9 @@ TEST_F(SafeWrite, WriteProtectedFilesAndFoldersAreRefused) {
 
 // The permission bits decide, not whether this process could open the file: root could.
 TEST_F(SafeWrite, AFileWithoutAnyWriteBitIsRefusedWhoeverRuns) {
-    for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
-                                 fs::perms::owner_read, fs::perms::none,
-                                 fs::perms::owner_all & ~fs::perms::owner_write}) {
+    for (const fs::perms mode :
+         {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perms::owner_read,
+          fs::perms::none, fs::perms::owner_all & ~fs::perms::owner_write}) {
         WriteAll(dir / "ro.dat", "keep");
         fs::permissions(dir / "ro.dat", mode);
         fs::create_symlink("ro.dat", dir / "link.dat");
