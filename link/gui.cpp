@@ -1,11 +1,17 @@
 // The connection panel: connecting, the settings file, the server history and the panel's callbacks.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "link/link.h"
-#include "platform/files/fileio.h"
+#include "platform/files/safewrite.h"
 #include "platform/rs232/rs232.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/ui.h"
@@ -43,10 +49,76 @@ void DimAccept() {
     plat::SetCtrlAttribute(g.interfacepanel, g.cfg.ifAccept, plat::ATTR_DIMMED, 1);
 }
 
-int ReadLineInto(int fh, char* buf, int maxChars) {
-    int n = plat::ReadLine(fh, buf, maxChars);
-    if (n < 0) buf[0] = '\0';
-    return n;
+// Both settings files are small (the history at most ten 101-byte records); reading stops here, so
+// neither a huge file nor an endless line can hold up the start-up.
+constexpr std::size_t kSettingsReadMax = std::size_t{1} << 20;
+
+enum class SettingsRead { Missing, Unreadable, Read };
+
+// Reads a settings file whole, at most kSettingsReadMax bytes of it. Only a regular file counts
+// (after following links): a folder, a FIFO, a device (a link to /dev/zero, ...) or a socket in its
+// place counts as missing. The open does not wait for a FIFO's writer, should one take the file's
+// place after the check.
+SettingsRead ReadSettingsFile(const char* path, std::string& content) {
+    content.clear();
+    struct stat st {};
+    if (path[0] == '\0' || ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return SettingsRead::Missing;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return SettingsRead::Unreadable;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return SettingsRead::Missing;
+    }
+    SettingsRead result = SettingsRead::Read;
+    char chunk[4096];
+    while (content.size() < kSettingsReadMax) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, kSettingsReadMax - content.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = SettingsRead::Unreadable;
+        if (n <= 0) break;
+        content.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+// The lines of a settings file as the platform's line reader gives them: a line ends with "\n" or
+// "\r\n"; at most `maxChars` characters are copied into `buf` (maxChars + 1 bytes) and the rest of a
+// longer line is skipped. False, with `buf` empty, when no line is left.
+class SettingsLines {
+  public:
+    explicit SettingsLines(const std::string& text) : text_(text) {}
+
+    bool Next(char* buf, std::size_t maxChars) {
+        if (pos_ >= text_.size()) {
+            buf[0] = '\0';
+            return false;
+        }
+        std::size_t end = text_.find('\n', pos_);
+        std::size_t next = text_.size();
+        if (end == std::string::npos) {
+            end = text_.size();
+        } else {
+            next = end + 1;
+            if (end > pos_ && text_[end - 1] == '\r') --end;
+        }
+        const std::size_t n = std::min(end - pos_, maxChars);
+        std::memcpy(buf, text_.data() + pos_, n);
+        buf[n] = '\0';
+        pos_ = next;
+        return true;
+    }
+
+  private:
+    const std::string& text_;
+    std::size_t pos_ = 0;
+};
+
+// Replaces a settings file as a whole; a failed save is reported and leaves the old file as it was.
+void SaveSettingsFile(const char* path, const std::string& bytes) {
+    std::string why;
+    if (!plat::SafeWriteFile(path, bytes, why))
+        plat::MessagePopup("ATTENTION!", std::string("Could not write File:\n") + path + "\n" + why);
 }
 
 }  // namespace
@@ -99,28 +171,27 @@ void InitConnectPanel() {
 }
 
 void GetConnectionSettingsFromFile() {
-    long size = 0;
-    if (g.conSettingsFileName[0] == '\0' || plat::GetFileInfo(g.conSettingsFileName, &size) <= 0) {
+    std::string content;
+    const SettingsRead read = ReadSettingsFile(g.conSettingsFileName, content);
+    if (read == SettingsRead::Missing) {
         g.comprotocol = 0;
         g.comport = 1;
         if (g.cfg.ifBaud) g.combaudrate = 1;
         return;
     }
-    const int fh =
-        plat::OpenFile(g.conSettingsFileName, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII);
-    if (fh <= 0) return;  // not reported: the panel keeps its values
+    if (read == SettingsRead::Unreadable) return;  // not reported: the panel keeps its values
+    SettingsLines lines(content);
     char line[101];
-    ReadLineInto(fh, line, 100);
+    lines.Next(line, 100);
     g.comprotocol = static_cast<std::uint16_t>(std::atoi(line));
-    ReadLineInto(fh, line, 100);
+    lines.Next(line, 100);
     g.comport = static_cast<std::uint16_t>(std::atoi(line));
     if (g.cfg.ifBaud) {
-        ReadLineInto(fh, line, 100);
+        lines.Next(line, 100);
         g.combaudrate = static_cast<std::uint16_t>(std::atoi(line));
     }
-    ReadLineInto(fh, g.ipBuf, 255);
-    ReadLineInto(fh, g.portNumStr, 31);
-    plat::CloseFile(fh);
+    lines.Next(g.ipBuf, 255);
+    lines.Next(g.portNumStr, 31);
 
     const int ip = g.interfacepanel;
     plat::SetCtrlVal(ip, g.cfg.ifProtocol, static_cast<int>(g.comprotocol));
@@ -134,19 +205,14 @@ void GetConnectionSettingsFromFile() {
 void SaveCommunicationSettings() {
     ReadPanelIntoGlobals();
     if (g.conSettingsFileName[0] == '\0') return;
-    const int fh =
-        plat::OpenFile(g.conSettingsFileName, plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII);
-    if (fh <= 0) return;
-    auto writeNumber = [fh](int v) {
-        const std::string s = std::to_string(v);
-        plat::WriteLine(fh, s.c_str(), static_cast<int>(s.size()));
-    };
-    writeNumber(g.comprotocol);
-    writeNumber(g.comport);
-    if (g.cfg.ifBaud) writeNumber(g.combaudrate);
-    plat::WriteLine(fh, g.ipBuf, static_cast<int>(std::strlen(g.ipBuf)));
-    plat::WriteLine(fh, g.portNumStr, static_cast<int>(std::strlen(g.portNumStr)));
-    plat::CloseFile(fh);
+    std::string bytes;
+    auto addLine = [&bytes](const std::string& text) { bytes += text + "\n"; };
+    addLine(std::to_string(g.comprotocol));
+    addLine(std::to_string(g.comport));
+    if (g.cfg.ifBaud) addLine(std::to_string(g.combaudrate));
+    addLine(g.ipBuf);
+    addLine(g.portNumStr);
+    SaveSettingsFile(g.conSettingsFileName, bytes);
 }
 
 void PrepareInterfacePanel() {
@@ -163,39 +229,36 @@ void EndLinkAndInterfacePanel() {
 }
 
 void ReadServerHistory() {
-    long size = 0;
-    if (g.ipComboBoxFileName[0] == '\0' || plat::GetFileInfo(g.ipComboBoxFileName, &size) <= 0) return;
-    const int fh =
-        plat::OpenFile(g.ipComboBoxFileName, plat::VAL_READ_ONLY, plat::VAL_OPEN_AS_IS, plat::VAL_ASCII);
-    if (fh <= 0) return;
-    const long records = size / (kHistoryRecord + 1);
+    std::string content;
+    if (ReadSettingsFile(g.ipComboBoxFileName, content) != SettingsRead::Read) return;
+    SettingsLines lines(content);
+    const std::size_t records = content.size() / (kHistoryRecord + 1);
     int added = 0;
-    for (long i = 0; i < records && added < kHistoryMax; ++i) {
+    for (std::size_t i = 0; i < records && added < kHistoryMax; ++i) {
         char rec[kHistoryRecord + 1] = {};
-        if (plat::ReadLine(fh, rec, kHistoryRecord) < 0) break;
+        if (!lines.Next(rec, kHistoryRecord)) break;
         rec[kServerNameMax] = '\0';  // a name is the text up to its first NUL, at most 99 characters
         if (rec[0] == '\0') continue;
         plat::Combo_InsertComboItem(g.interfacepanel, g.cfg.ifServer, -1, rec);
         ++added;
     }
-    plat::CloseFile(fh);
 }
 
 void WriteServerHistory() {
     if (g.ipComboBoxFileName[0] == '\0') return;
-    const int fh =
-        plat::OpenFile(g.ipComboBoxFileName, plat::VAL_WRITE_ONLY, plat::VAL_TRUNCATE, plat::VAL_ASCII);
-    if (fh <= 0) return;
+    std::string bytes;
     int count = 0;
     plat::Combo_GetNumItems(g.interfacepanel, g.cfg.ifServer, &count);
     for (int i = 0; i < count; ++i) {
         std::string name;
         plat::Combo_GetItemText(g.interfacepanel, g.cfg.ifServer, i, name);
+        // a record: the name, NUL bytes up to 100 bytes, a line end
         char rec[kHistoryRecord] = {};
         std::memcpy(rec, name.data(), std::min<std::size_t>(name.size(), kServerNameMax));
-        plat::WriteLine(fh, rec, kHistoryRecord);
+        bytes.append(rec, kHistoryRecord);
+        bytes += '\n';
     }
-    plat::CloseFile(fh);
+    SaveSettingsFile(g.ipComboBoxFileName, bytes);
 }
 
 // ---- callbacks ----

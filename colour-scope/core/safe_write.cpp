@@ -40,7 +40,8 @@ fs::path FollowLinks(const fs::path& path, std::string& why) {
     return {};
 }
 
-// The target after following links; refuses an existing target that is not a regular file.
+// The target after following links; refuses an existing target that is not a regular file or is
+// write-protected.
 bool ResolveTarget(const fs::path& path, fs::path& target, std::string& error) {
     if (path.empty()) {
         error = "No file name was given.";
@@ -56,6 +57,13 @@ bool ResolveTarget(const fs::path& path, fs::path& target, std::string& error) {
     const fs::file_status st = fs::status(target, ec);
     if (!ec && st.type() != fs::file_type::not_found && st.type() != fs::file_type::regular) {
         error = Failure(path, "it is not a regular file");
+        return false;
+    }
+    // No write permission bit at all: write-protected on purpose, also for root, whom the open
+    // would let through.
+    constexpr fs::perms kAnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (!ec && st.type() == fs::file_type::regular && (st.permissions() & kAnyWrite) == fs::perms::none) {
+        error = Failure(path, "it is write-protected");
         return false;
     }
     return true;

@@ -179,6 +179,11 @@ SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, cons
         if (!regular)
             return fail(SafeWriteError::NotRegularFile, EINVAL,
                         "It is not a regular file; it was left as it is and nothing was written.");
+        // A file nobody may write to is write-protected on purpose, also for a process that the
+        // open above lets through whatever the permission bits say (root).
+        if ((now.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return fail(SafeWriteError::TargetNotWritable, EACCES,
+                        "The file cannot be written (write-protected?): " + SysText(EACCES) + ".");
         target.st = now;
     } else {
         struct stat dir {};

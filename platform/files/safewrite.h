@@ -16,7 +16,9 @@
 //   2. Refuses a file that exists and is not a regular file: a folder, a device node (/dev/full,
 //      a serial port, ...), a FIFO or a socket is left as it is and nothing is written.
 //   3. Refuses an existing file that we may not write to (write-protected, read-only file system),
-//      and a missing file whose folder does not exist or does not let us create files.
+//      and a missing file whose folder does not exist or does not let us create files. A file
+//      without any write permission bit counts as write-protected whoever runs the program, root
+//      included.
 //   4. Writes the bytes into a new temporary file beside that file (same folder, so the rename
 //      below is atomic and never crosses file systems), flushes it to the disk (fsync) and closes
 //      it. An existing file's permission bits and, where allowed, owner and group are carried over

@@ -72,6 +72,26 @@ TEST_F(Started, TheConnectionPanelOpensWithAcceptDimmed) {
     EXPECT_EQ(testsupport::ReadFile(dir.file("ComSettings.cfg")), "0\n4\nlocalhost\n5000\n");
 }
 
+// This program's own Accept saves through the shared link: a failed save is said and changes nothing.
+TEST_F(Started, AnAcceptThatCannotSaveSaysSoAndKeepsTheOldSettings) {
+    const std::string path = dir.file("ComSettings.cfg");
+    const std::string before = testsupport::ReadFile(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    ASSERT_TRUE(Click(MAINP_CONNECT));
+    ASSERT_TRUE(plat::test::Click(ifp(), INTERFACEP_TRY));
+    ASSERT_FALSE(Dimmed(ifp(), INTERFACEP_ACCEPT));
+    plat::SetCtrlVal(ifp(), INTERFACEP_PORT, "5001");
+    ASSERT_TRUE(plat::test::Click(ifp(), INTERFACEP_ACCEPT));
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+    EXPECT_EQ(popups.popups.back().text.rfind("Could not write File:\n" + path + "\n", 0), 0u)
+        << popups.popups.back().text;
+    EXPECT_EQ(testsupport::ReadFile(path), before);
+    EXPECT_TRUE(plat::PanelVisible(parap()));
+}
+
 // ---------------------------------------------------------------- transfer target
 
 struct TargetStep {

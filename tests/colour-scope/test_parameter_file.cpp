@@ -276,4 +276,21 @@ TEST(SafeWrite, AppendCreatesAndExtends) {
     EXPECT_FALSE(AppendToFile(dir.path() / "no" / "record.dat", "x").ok);
 }
 
+// Write-protected means no write permission bit, whoever runs the program (root too, as CI runs).
+TEST(SafeWrite, AWriteProtectedFileIsNeitherReplacedNorAppendedTo) {
+    ScratchDir dir;
+    const auto path = dir.Write("kept.dat", "old\r\n");
+    std::filesystem::create_symlink("kept.dat", dir.path() / "link.dat");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    for (const auto& p : {path, dir.path() / "link.dat"}) {
+        const WriteResult appended = AppendToFile(p, "new\r\n");
+        EXPECT_FALSE(appended.ok);
+        EXPECT_EQ(appended.error, "Can not write file\n" + p.string() + "\nit is write-protected");
+        EXPECT_FALSE(SafeWriteFile(p, "new\r\n").ok);
+    }
+    EXPECT_EQ(ScratchDir::Read(path), "old\r\n");
+}
+
 }  // namespace

@@ -409,7 +409,6 @@ TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
             break;
         case Target::ReadOnly:
-            if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
             path = dir.file("read-only.dat");
             testsupport::WriteFile(path, kHeader + "\r\n");
             ASSERT_EQ(::chmod(path.c_str(), 0444), 0);

@@ -1,5 +1,7 @@
 // Equation files of the data panels: the file as written, round trips, files that cannot be read or
 // are short, and what each kind of panel recalculates after a load.
+#include <sys/stat.h>
+
 #include "compensation/equation_file.h"
 #include "tests/compensation-scope-10/v10_fixture.h"
 
@@ -125,6 +127,24 @@ TEST_F(Equations, AFolderCannotBeSavedOverAndCancelDoesNothing) {
     ASSERT_TRUE(Click(dp(1), v10::DATAP_SAVEEQU));
     ASSERT_TRUE(Click(dp(1), v10::DATAP_GETEQU));
     EXPECT_EQ(popups.count("message"), 1u);
+}
+
+// Write-protected means no write permission bit, whoever runs the program (root too, as CI runs).
+TEST_F(Equations, AWriteProtectedFileIsNotSavedOver) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const std::string path = dir.file("kept.equ");
+    testsupport::WriteFile(path, "1\n2\n3\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    popups.files = {path};
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_SAVEEQU));
+    ASSERT_EQ(popups.count("message"), 1u);
+    const std::string& said = popups.popups.back().text;
+    EXPECT_EQ(said.rfind("Can not write equation file\n" + path + "\n", 0), 0u) << said;
+    EXPECT_NE(said.find("write-protected"), std::string::npos) << said;
+    EXPECT_EQ(testsupport::ReadFile(path), "1\n2\n3\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
 }
 
 // A three-channel panel only fills its fields; the six-channel panel recalculates curves, factors

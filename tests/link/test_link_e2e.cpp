@@ -1,6 +1,14 @@
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/rs232/rs232.h"
 #include "platform/util/events.h"
@@ -432,6 +440,199 @@ TEST_F(ProgramTest, AHistoryFileOfOddSizeGivesWholeRecordsOnly) {
     plat::Combo_GetItemText(ifp(), v16::INTERFACEP_SERVER, 1, second);
     EXPECT_EQ(second, std::string(99, 'z'));
 }
+
+// ---- the settings files that cannot be written or read ----
+
+enum class SettingsFile { Connection, History };
+
+const char* FileName(SettingsFile f) {
+    return f == SettingsFile::Connection ? sensorlink::kConnectionSettingsFile
+                                         : sensorlink::kServerHistoryFile;
+}
+
+std::string HistoryRecord(const std::string& name) {
+    std::string rec(100, '\0');
+    rec.replace(0, name.size(), name);
+    return rec + "\n";
+}
+
+// Writes beyond `bytes` bytes into any file fail (EFBIG) until the end of the scope.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+enum class Obstacle { FileSizeLimit, Directory, WriteProtected };
+struct SaveFailure {
+    const char* name;
+    SettingsFile file;
+    Obstacle obstacle;
+};
+
+void PrintTo(const SaveFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsSaveFails : public ProgramTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SettingsSaveFails, TheOldFileStaysWholeAndAMessageSaysSo) {
+    const SaveFailure c = GetParam();
+    SettingsFor(Wire::Tcp);
+    Start();
+    ASSERT_FALSE(Dimmed(ifp(), v16::INTERFACEP_ACCEPT));
+    const std::string path = dir.file(FileName(c.file));
+    const std::string old =
+        c.file == SettingsFile::Connection
+            ? "1\n1\n2\nsensor-line-7.plant.example.org\n5000\n"
+            : HistoryRecord("sensor-line-7.plant.example.org") + HistoryRecord("127.0.0.1");
+    if (c.obstacle == Obstacle::Directory) {
+        ::unlink(path.c_str());
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    } else {
+        testsupport::WriteFile(path, old);
+    }
+    if (c.obstacle == Obstacle::WriteProtected) {
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    }
+    plat::DisplayPanel(ifp());
+    {
+        std::optional<FileSizeLimit> limit;
+        if (c.obstacle == Obstacle::FileSizeLimit) limit.emplace(8);
+        if (c.file == SettingsFile::Connection)
+            ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_ACCEPT));
+        else
+            ASSERT_TRUE(plat::test::CommitText(ifp(), v16::INTERFACEP_SERVER, "backup-line.example.org"));
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    if (c.obstacle == Obstacle::Directory)
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+    else
+        EXPECT_EQ(testsupport::ReadFile(path), old);
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_EQ(popups.popups[0].title, "ATTENTION!");
+    EXPECT_EQ(popups.popups[0].text.rfind("Could not write File:\n" + path + "\n", 0), 0u)
+        << popups.popups[0].text;
+    EXPECT_EQ(testsupport::FileExists(path + ".0.tmp"), false);  // no temporary file left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsSaveFails,
+    ::testing::Values(
+        SaveFailure{"ConnectionFileSizeLimit", SettingsFile::Connection, Obstacle::FileSizeLimit},
+        SaveFailure{"ConnectionDirectory", SettingsFile::Connection, Obstacle::Directory},
+        SaveFailure{"ConnectionWriteProtected", SettingsFile::Connection, Obstacle::WriteProtected},
+        SaveFailure{"HistoryFileSizeLimit", SettingsFile::History, Obstacle::FileSizeLimit},
+        SaveFailure{"HistoryDirectory", SettingsFile::History, Obstacle::Directory},
+        SaveFailure{"HistoryWriteProtected", SettingsFile::History, Obstacle::WriteProtected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Opens the FIFO's other end whenever someone waits to read it, so a reader never hangs, and notes
+// that it happened.
+class FifoWatch {
+  public:
+    explicit FifoWatch(std::string path)
+        : thread_([this, path = std::move(path)] {
+              while (!stop_) {
+                  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      opened_ = true;
+                      ::close(fd);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    ~FifoWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    FifoWatch(const FifoWatch&) = delete;
+    FifoWatch& operator=(const FifoWatch&) = delete;
+    bool opened() const { return opened_; }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> opened_{false};
+    std::thread thread_;
+};
+
+enum class Stranger { Fifo, Directory, LinkToDevZero };
+struct StrangeFile {
+    const char* name;
+    SettingsFile file;
+    Stranger what;
+};
+
+void PrintTo(const StrangeFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsNotARegularFile : public ProgramTest, public ::testing::WithParamInterface<StrangeFile> {};
+
+TEST_P(SettingsNotARegularFile, CountsAsMissingAndTheStartUpCompletes) {
+    const StrangeFile c = GetParam();
+    const std::string path = dir.file(FileName(c.file));
+    switch (c.what) {
+        case Stranger::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Stranger::Directory:
+            ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+            break;
+        case Stranger::LinkToDevZero:
+            ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+            break;
+    }
+    std::optional<FifoWatch> watch;
+    if (c.what == Stranger::Fifo) watch.emplace(path);
+    testsupport::FastClock fast(20);  // no sensor answers on COM1
+    Start();
+    if (watch) {
+        EXPECT_FALSE(watch->opened());
+        watch.reset();
+    }
+    // as without the file: RS-232 on port 1, no server names offered
+    EXPECT_EQ(sensorlink::g.comprotocol, 0);
+    EXPECT_EQ(sensorlink::g.comport, 1);
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 1);
+    int names = -1;
+    plat::Combo_GetNumItems(ifp(), v16::INTERFACEP_SERVER, &names);
+    EXPECT_EQ(names, 0);
+    EXPECT_EQ(MainStatus(), "TIMEOUT");
+    // and what stands there is left as it is
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(c.what == Stranger::Fifo        ? S_ISFIFO(st.st_mode)
+                : c.what == Stranger::Directory ? S_ISDIR(st.st_mode)
+                                                : S_ISLNK(st.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsNotARegularFile,
+    ::testing::Values(StrangeFile{"ConnectionFifo", SettingsFile::Connection, Stranger::Fifo},
+                      StrangeFile{"ConnectionDirectory", SettingsFile::Connection, Stranger::Directory},
+                      StrangeFile{"ConnectionLinkToDevZero", SettingsFile::Connection,
+                                  Stranger::LinkToDevZero},
+                      StrangeFile{"HistoryFifo", SettingsFile::History, Stranger::Fifo},
+                      StrangeFile{"HistoryDirectory", SettingsFile::History, Stranger::Directory},
+                      StrangeFile{"HistoryLinkToDevZero", SettingsFile::History, Stranger::LinkToDevZero}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- links that cannot be opened ----
 

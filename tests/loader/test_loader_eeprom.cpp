@@ -130,6 +130,23 @@ TEST_F(Eeprom, ABackupOntoAFifoIsRefusedAndReportedAsAFailure) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+// Write-protected means no write permission bit, whoever runs the program (root too, as CI runs).
+TEST_F(Eeprom, ABackupOntoAWriteProtectedFileIsRefusedAndReportedAsAFailure) {
+    const std::string path = dir.file("EEPROM_Backup.dat");
+    testsupport::WriteFile(path, "old backup\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::size_t mark = ReadBackup(path);
+    const std::string log = StatusSince(mark);
+    EXPECT_NE(log.find("\nATTENTION! \nCould not write File:\n" + path + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("write-protected"), std::string::npos) << log;
+    EXPECT_NE(log.find(kBackupFailed), std::string::npos) << log;
+    EXPECT_EQ(log.find("Success!"), std::string::npos) << log;
+    EXPECT_EQ(testsupport::ReadFile(path), "old backup\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
+}
+
 TEST_F(Eeprom, BackupAndRestoreRoundTripThroughTheSensor) {
     const std::string path = dir.file("EEPROM_Backup.dat");
     ReadBackup(path);

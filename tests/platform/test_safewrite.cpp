@@ -201,6 +201,27 @@ TEST_F(SafeWrite, WriteProtectedFilesAndFoldersAreRefused) {
     EXPECT_EQ(Entries(dir), (std::vector<std::string>{"ro", "ro.dat"}));
 }
 
+// The permission bits decide, not whether this process could open the file: root could.
+TEST_F(SafeWrite, AFileWithoutAnyWriteBitIsRefusedWhoeverRuns) {
+    for (const fs::perms mode :
+         {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perms::owner_read,
+          fs::perms::none, fs::perms::owner_all & ~fs::perms::owner_write}) {
+        WriteAll(dir / "ro.dat", "keep");
+        fs::permissions(dir / "ro.dat", mode);
+        fs::create_symlink("ro.dat", dir / "link.dat");
+        for (const fs::path& p : {dir / "ro.dat", dir / "link.dat"}) {
+            const auto r = SafeWriteFile(p, "x");
+            EXPECT_EQ(r.error, SafeWriteError::TargetNotWritable) << p << " mode " << std::oct << int(mode);
+            EXPECT_NE(r.reason.find("write-protected"), std::string::npos) << r.reason;
+        }
+        fs::permissions(dir / "ro.dat", fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadAll(dir / "ro.dat"), "keep");
+        EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.dat", "ro.dat"}));
+        fs::remove(dir / "link.dat");
+        fs::remove(dir / "ro.dat");
+    }
+}
+
 // ---- symbolic links ---------------------------------------------------------------------------
 
 TEST_F(SafeWrite, ALinkIsWrittenThroughAndStaysALink) {
