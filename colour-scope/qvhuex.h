@@ -206,9 +206,13 @@ TeachRow GetTeachTableRowCells(int row);
 void SetTeachTableRowCells(int row, const TeachRow& values);
 
 // ---- white-light calibration (calibration.cpp) ----
-// Each returns true when it completed: the averaging and the checks passed, the echo came back,
-// the reply was the sensor's factors.
-bool CalcCF();
+// How the averaging and the checks of CALCULATE ended: passed; not calculated because the
+// technician said No or a check refused the values (the link is fine); or failed on the link (a
+// frame was missing or foreign, and the time-out report was given).
+enum class CalcOutcome { Passed, Refused, LinkFailed };
+CalcOutcome CalcCF();
+// Each returns true when it completed: the checks passed, the echo came back, the reply was the
+// sensor's factors.
 bool SetCF();
 bool SendCF();
 bool GetCF();
