@@ -26,6 +26,7 @@
 #include "colour-scope/core/colourcore.h"
 #include "colour-scope/core/recording.h"
 #include "colour-scope/ids.h"
+#include "link/link.h"
 #include "platform/ui/ui.h"
 
 namespace colourscope {
@@ -124,7 +125,8 @@ struct State : ParameterVars, Measurement {
 extern State S;
 
 // ---- start-up and end (qvhuex.cpp) ----
-// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+// The program entry (sensorlink::RunProgram with StartUp and ShutDown): -1 when the engine or a
+// panel cannot be loaded.
 int WinMain(int argc, char** argv);
 // Start-up up to the event loop (engine, panels, InitAll); -1 on failure. Used by WinMain and tests.
 int StartUp(int argc = 0, char** argv = nullptr);
@@ -145,7 +147,9 @@ bool TransferRunning();
 void SelectRamTarget();
 
 // ---- link (connection.cpp) ----
-void SetUpLink();
+// The sensor link's set-up for this program: status fields on the data panel, its own line check,
+// the connection child panel, and a running live loop ended before a port opens or a time-out report.
+sensorlink::LinkConfig LinkSetUp();
 void ConnectTheLink();  // the link's part of InitAll: history, settings, connect
 
 // ---- frames (frames.cpp) ----
