@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 // of the file, and a message quotes only printable text.
 struct HugeCase {
     const char* name;
-    std::string start;      // the file's first bytes; zero bytes follow up to 2 GB
+    std::string start;  // the file's first bytes; zero bytes follow up to 2 GB
     std::size_t wanted;
     const char* errorPart;  // nullptr: loads
 };
@@ -232,7 +232,8 @@ TEST_P(HugeEquationFiles, AreNotReadThrough) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HugeEquationFiles,
     ::testing::Values(HugeCase{"zeros_only", "", 15, "number 1 is not a number: \"...\""},
-                      HugeCase{"zeros_after_two_numbers", "1.5\n2\n", 15, "number 3 is not a number: \"...\""},
+                      HugeCase{"zeros_after_two_numbers", "1.5\n2\n", 15,
+                               "number 3 is not a number: \"...\""},
                       HugeCase{"text_then_zeros", "1\n12ab", 5, "number 2 is not a number: \"12ab...\""},
                       HugeCase{"numbers_needed_then_zeros", "1 2 3 4 5\n", 5, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
