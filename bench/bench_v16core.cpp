@@ -1,6 +1,8 @@
 // Time of the compensation core on a full-size temperature run (32767 rows, type 100):
 // reading the file, fitting order-4 polynomials to three channels, curves, reference values
 // and correction-factor tables. Goal for fit and tables: well under 50 ms.
+// Also the refusal of a 2 GB equation file of zero bytes: goal well under 10 ms, however big the
+// file (it is given up at its first token, not read through).
 
 #include "compensation-scope-16/core/v16core.h"
 
@@ -12,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,6 +90,23 @@ void BM_UploadPlan(benchmark::State& state) {
         benchmark::DoNotOptimize(v16::BuildUploadPlan(profile, cf));
 }
 BENCHMARK(BM_UploadPlan)->Unit(benchmark::kMicrosecond);
+
+void BM_RefuseHugeEquationFile(benchmark::State& state) {
+    const auto path = RunFile().parent_path() / "huge.equ";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool made = fd >= 0 && ::ftruncate(fd, off_t{2} << 30) == 0;  // sparse: no room on disk
+    if (fd >= 0) ::close(fd);
+    if (!made) {
+        state.SkipWithError("cannot make the file");
+        return;
+    }
+    for (auto _ : state) {
+        const auto r = v16::LoadEquationFile(path, 15);
+        if (r.ok) state.SkipWithError("the file was taken");
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RefuseHugeEquationFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

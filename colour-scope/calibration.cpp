@@ -87,12 +87,12 @@ bool SendWithEcho(std::uint16_t order, std::uint16_t start, std::uint16_t addres
 
 // ---- working functions ----
 
-bool CalcCF() {
+CalcOutcome CalcCF() {
     S.poll = 0;  // a running live loop ends
     FlushQueues();
     if (plat::ConfirmPopup(kConfirmTitle, kConfirmText) == 0) {
         plat::MessagePopup(kRetryTitle, kRetryText);
-        return false;
+        return CalcOutcome::Refused;
     }
     CalibSums sums;
     int k = 0;
@@ -114,7 +114,7 @@ bool CalcCF() {
                                    kButtonColour);
             sensorlink::SetPopupTimeout();
             plat::MessagePopup("ATTENTION!", AveragingFailedText(i + 1, !complete));
-            return false;
+            return CalcOutcome::LinkFailed;
         }
         static_cast<Measurement&>(S) = CopyDatatoVars(S.databuf);
         SetPanelCalibData();
@@ -124,7 +124,7 @@ bool CalcCF() {
         plat::Sleep(kLivePauseMs);
     }
     S.calibMeans = MeansOf(sums, kCalibFrames);
-    return SetCF();
+    return SetCF() ? CalcOutcome::Passed : CalcOutcome::Refused;
 }
 
 bool SetCF() {
@@ -202,7 +202,8 @@ int CBF_ButtonCalcCF(int panel, int control, int event, void*, int, int) {
         if (plat::ConfirmPopup(kPowerTitle, kPowerText) == 0) return 0;
         if (!BeginTransfer()) return 0;
         // After a No, a refused calculation or a failed averaging nothing is sent.
-        if (CalcCF()) {
+        const CalcOutcome calc = CalcCF();
+        if (calc == CalcOutcome::Passed) {
             bool sent = SendCF();
             plat::PauseWithoutEvents(kCalibPause);
             if (sent) sent = Send3rdRoot();
@@ -213,6 +214,10 @@ int CBF_ButtonCalcCF(int panel, int control, int event, void*, int, int) {
             } else {
                 plat::MessagePopup(kIncompleteTitle, kIncompleteText);
             }
+        } else if (calc == CalcOutcome::Refused) {
+            // The panel goes live again all the same, so that the technician sees the raw values
+            // while setting up the target, the POWER value or the limits for the next try.
+            GetCalibData();
         }
         EndTransfer();
     } else if (event == plat::EVENT_RIGHT_CLICK) {

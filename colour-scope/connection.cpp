@@ -15,6 +15,8 @@ void ShowLinkError(const char* text) {
     plat::SetCtrlVal(S.interfacepanel, INTERFACEP_STATUS, text);
 }
 
+}  // namespace
+
 sensorlink::LinkConfig LinkSetUp() {
     sensorlink::LinkConfig c;
     c.mainStatus = DATAP_STATUS;
@@ -37,12 +39,6 @@ sensorlink::LinkConfig LinkSetUp() {
     c.beforeTimeoutReport = [] { S.poll = 0; };  // a running live loop ends
     c.showInterfacePanel = [] { ShowChildPanel(1); };
     return c;
-}
-
-}  // namespace
-
-void SetUpLink() {
-    sensorlink::ResetLink(LinkSetUp());
 }
 
 void ConnectTheLink() {

@@ -36,11 +36,7 @@ void RegisterCallbacks() {
         {"CBF_ButtonGet", CBF_ButtonGet},
         {"CBF_ButtonGo", CBF_ButtonGo},
         {"CBF_ButtonStop", CBF_ButtonStop},
-        // interface panel
-        {"CBF_EditCommunicationProtocol", sensorlink::CBF_EditCommunicationProtocol},
-        {"CBF_StringIpAdress", sensorlink::CBF_StringIpAdress},
-        {"CBF_EditSelectComPort", sensorlink::CBF_EditSelectComPort},
-        {"CBF_StringPortNumber", sensorlink::CBF_StringPortNumber},
+        // interface panel (with the link's own callbacks, below)
         {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", CBF_ButtonAccept},
         {"CBF_ButtonDiscard", CBF_ButtonDiscard},
@@ -99,6 +95,7 @@ void RegisterCallbacks() {
         {"CBF_EditGridGroups", CBF_EditGridGroups},
         {"CBF_ButtonResetGroupTable", CBF_ButtonResetGroupTable},
     };
+    sensorlink::AddInterfacePanelCallbacks(t);
     // Controls whose only action is their help text on a right click.
     for (const char* name :
          {"CBF_SlidePower", "CBF_EditDynWinLoHi", "CBF_EditAverage", "CBF_EditIntlim",  "CBF_EditHold",
@@ -145,9 +142,7 @@ void RegisterCallbacks() {
 
 int StartUp(int argc, char** argv) {
     S = State{};
-    SetUpLink();
-    if (plat::InitCVIRTE(argc, argv) == 0) return -1;
-    RegisterCallbacks();
+    if (!sensorlink::StartProgram(argc, argv, LinkSetUp(), RegisterCallbacks)) return -1;
     struct Load {
         int* handle;
         bool child;
@@ -186,10 +181,7 @@ void ShutDown() {
 }
 
 int WinMain(int argc, char** argv) {
-    if (StartUp(argc, argv) < 0) return -1;
-    plat::RunUserInterface();
-    ShutDown();
-    return 0;
+    return sensorlink::RunProgram(argc, argv, StartUp, ShutDown);
 }
 
 void InitAll() {

@@ -26,6 +26,7 @@
 #include "colour-scope/core/colourcore.h"
 #include "colour-scope/core/recording.h"
 #include "colour-scope/ids.h"
+#include "link/link.h"
 #include "platform/ui/ui.h"
 
 namespace colourscope {
@@ -124,7 +125,8 @@ struct State : ParameterVars, Measurement {
 extern State S;
 
 // ---- start-up and end (qvhuex.cpp) ----
-// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+// The program entry (sensorlink::RunProgram with StartUp and ShutDown): -1 when the engine or a
+// panel cannot be loaded.
 int WinMain(int argc, char** argv);
 // Start-up up to the event loop (engine, panels, InitAll); -1 on failure. Used by WinMain and tests.
 int StartUp(int argc = 0, char** argv = nullptr);
@@ -145,7 +147,9 @@ bool TransferRunning();
 void SelectRamTarget();
 
 // ---- link (connection.cpp) ----
-void SetUpLink();
+// The sensor link's set-up for this program: status fields on the data panel, its own line check,
+// the connection child panel, and a running live loop ended before a port opens or a time-out report.
+sensorlink::LinkConfig LinkSetUp();
 void ConnectTheLink();  // the link's part of InitAll: history, settings, connect
 
 // ---- frames (frames.cpp) ----
@@ -206,9 +210,13 @@ TeachRow GetTeachTableRowCells(int row);
 void SetTeachTableRowCells(int row, const TeachRow& values);
 
 // ---- white-light calibration (calibration.cpp) ----
-// Each returns true when it completed: the averaging and the checks passed, the echo came back,
-// the reply was the sensor's factors.
-bool CalcCF();
+// How the averaging and the checks of CALCULATE ended: passed; not calculated because the
+// technician said No or a check refused the values (the link is fine); or failed on the link (a
+// frame was missing or foreign, and the time-out report was given).
+enum class CalcOutcome { Passed, Refused, LinkFailed };
+CalcOutcome CalcCF();
+// Each returns true when it completed: the checks passed, the echo came back, the reply was the
+// sensor's factors.
 bool SetCF();
 bool SendCF();
 bool GetCF();

@@ -1,7 +1,7 @@
 #include "compensation-scope-10/varodyne10.h"
 
 #include "branding/logo.h"
-#include "platform/ui/combobox.h"
+#include "compensation/scope.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 
@@ -14,19 +14,16 @@ void AddDataPanelCallbacks(plat::CallbackTable& t);
 
 void RegisterCallbacks() {
     plat::CallbackTable t;
-    t.panels = {{"CBF_MAINP", CBF_MAINP}, {"CBF_INTERFACEP", sensorlink::CBF_INTERFACEP}};
+    t.panels = {{"CBF_MAINP", comp::CBF_MAINP}, {"CBF_INTERFACEP", sensorlink::CBF_INTERFACEP}};
     t.controls = {
         {"CBF_EditSelectSensor", CBF_EditSelectSensor},
-        {"CBF_DispStatus", CBF_DispStatus},
+        {"CBF_DispStatus", comp::CBF_DispStatus},
         {"CBF_ButtonConnect", CBF_ButtonConnect},
         {"CBF_ButtonDiscard", CBF_ButtonDiscard},
-        {"CBF_EditCommunicationProtocol", sensorlink::CBF_EditCommunicationProtocol},
-        {"CBF_StringIpAdress", sensorlink::CBF_StringIpAdress},
-        {"CBF_EditSelectComPort", sensorlink::CBF_EditSelectComPort},
-        {"CBF_StringPortNumber", sensorlink::CBF_StringPortNumber},
         {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
+    sensorlink::AddInterfacePanelCallbacks(t);
     AddDataPanelCallbacks(t);
     plat::SetCallbackTable(std::move(t));
 }
@@ -62,9 +59,7 @@ void SetUpBranding() {
 
 int StartUp(int argc, char** argv) {
     S = State{};
-    sensorlink::ResetLink(LinkSetUp());
-    if (plat::InitCVIRTE(argc, argv) == 0) return -1;
-    RegisterCallbacks();
+    if (!sensorlink::StartProgram(argc, argv, LinkSetUp(), RegisterCallbacks)) return -1;
     S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP);
     if (S.mainpanel < 0) return -1;
     for (int n = 1; n <= 5; ++n) {
@@ -81,35 +76,20 @@ int StartUp(int argc, char** argv) {
 }
 
 void ShutDown() {
-    sensorlink::EndLinkAndInterfacePanel();
-    plat::DiscardPanel(S.mainpanel);
-    plat::DiscardPanel(S.interfacepanel);
+    comp::EndScope(S.mainpanel, S.interfacepanel);
 }
 
 int WinMain(int argc, char** argv) {
-    if (StartUp(argc, argv) < 0) return -1;
-    plat::RunUserInterface();
-    ShutDown();
-    return 0;
+    return sensorlink::RunProgram(argc, argv, StartUp, ShutDown);
 }
 
 void InitAll() {
-    auto& L = sensorlink::g;
-    L.mainpanel = S.mainpanel;
-    L.interfacepanel = S.interfacepanel;
-    L.anzframe = 18;
-    L.comport = 1;
-    L.tcpcon = 0;
-    L.sync = 0x0055;
-    L.order = 1;
     S.selSensor = 0;
     S.proj_dir = plat::GetProjectDir();
-    sensorlink::BuildSettingsPaths(S.proj_dir);
     S.file_name = S.proj_dir;
     SetUpBranding();
     branding::ShowLogo(5);
-    sensorlink::PrepareInterfacePanel();
-    sensorlink::TryToConnect();
+    comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
 void SetChildPanel() {
@@ -124,15 +104,6 @@ void ShowChildPanel() {
         plat::HidePanel(S.datapanel[n]);
     const int shown = DataPanelOf(S.selSensor);
     if (shown != 0) plat::DisplayPanel(S.datapanel[shown]);
-}
-
-int CBF_MAINP(int, int event, void*, int, int) {
-    if (event == plat::EVENT_CLOSE) plat::QuitUserInterface(0);
-    return 0;
-}
-
-int CBF_DispStatus(int, int, int, void*, int, int) {
-    return 0;
 }
 
 int CBF_EditSelectSensor(int, int, int event, void*, int, int) {

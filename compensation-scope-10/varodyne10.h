@@ -75,13 +75,16 @@ inline constexpr int kLedIdle = 0xE0E0E0;
 inline constexpr double kErasePause = 0.2;  // seconds after each erase frame
 
 // ---- start-up and end (varodyne10.cpp) ----
-// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+// The program entry (sensorlink::RunProgram with StartUp and ShutDown): -1 when the engine or a
+// panel cannot be loaded.
 int WinMain(int argc, char** argv);
-// Start-up up to the event loop (engine, panels, InitAll); -1 on failure. Used by WinMain and tests.
+// Start-up up to the event loop (engine, the main, five data and connection panels, InitAll); -1 on
+// failure. Used by WinMain and tests.
 int StartUp(int argc = 0, char** argv = nullptr);
-// What follows the event loop: the link ended, the panels discarded.
+// What follows the event loop (comp::EndScope).
 void ShutDown();
 void RegisterCallbacks();
+// The program's start values, the branding, then the link's start and first connect.
 void InitAll();
 // The sensor link's set-up for this program: status MAINP 5, COM-port display 4, server display 3,
 // the interface panel without a baud-rate ring (four-line settings file), echo limit 2.0 s, and
@@ -133,8 +136,7 @@ void CalcCfCurvesDataP5();
 bool SendParaDataP5();
 
 // ---- callbacks ----
-int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
-int CBF_DispStatus(int panel, int control, int event, void* cbd, int e1, int e2);
+// CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonDiscard(int panel, int control, int event, void* cbd, int e1, int e2);

@@ -1,7 +1,7 @@
 #include "compensation-scope-16/varodyne16.h"
 
+#include "compensation/scope.h"
 #include "link/link.h"
-#include "platform/ui/combobox.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 
@@ -10,13 +10,12 @@ namespace v16 {
 State S;
 
 void RegisterCallbacks() {
-    using namespace sensorlink;
     plat::CallbackTable t;
-    t.panels = {{"CBF_MAINP", CBF_MAINP}, {"CBF_INTERFACEP", sensorlink::CBF_INTERFACEP}};
+    t.panels = {{"CBF_MAINP", comp::CBF_MAINP}, {"CBF_INTERFACEP", sensorlink::CBF_INTERFACEP}};
     t.controls = {
         {"CBF_EditTemp", CBF_EditTemp},
         {"CBF_EditSelectSensor", CBF_EditSelectSensor},
-        {"CBF_DispStatus", CBF_DispStatus},
+        {"CBF_DispStatus", comp::CBF_DispStatus},
         {"CBF_TabData", CBF_TabData},
         {"CBF_TabCalCurve", CBF_TabCalCurve},
         {"CBF_Graph_Dat", CBF_Graph_Dat},
@@ -30,14 +29,11 @@ void RegisterCallbacks() {
         {"CBF_ButtonGetEquation", CBF_ButtonGetEquation},
         {"CBF_ButtonResetCoeff", CBF_ButtonResetCoeff},
         {"CBF_ButtonConnect", CBF_ButtonConnect},
-        {"CBF_EditCommunicationProtocol", sensorlink::CBF_EditCommunicationProtocol},
-        {"CBF_StringIpAdress", sensorlink::CBF_StringIpAdress},
-        {"CBF_EditSelectComPort", sensorlink::CBF_EditSelectComPort},
         {"CBF_EditSelectBaudrate", sensorlink::CBF_EditSelectBaudrate},
-        {"CBF_StringPortNumber", sensorlink::CBF_StringPortNumber},
         {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
+    sensorlink::AddInterfacePanelCallbacks(t);
     plat::SetCallbackTable(std::move(t));
 }
 
@@ -61,9 +57,7 @@ sensorlink::LinkConfig LinkSetUp() {
 
 int StartUp(int argc, char** argv) {
     S = State{};
-    sensorlink::ResetLink(LinkSetUp());
-    if (plat::InitCVIRTE(argc, argv) == 0) return -1;
-    RegisterCallbacks();
+    if (!sensorlink::StartProgram(argc, argv, LinkSetUp(), RegisterCallbacks)) return -1;
     S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP);
     if (S.mainpanel < 0) return -1;
     S.interfacepanel = plat::LoadPanel(0, kPanelFile, INTERFACEP);
@@ -75,27 +69,14 @@ int StartUp(int argc, char** argv) {
 }
 
 void ShutDown() {
-    sensorlink::EndLinkAndInterfacePanel();
-    plat::DiscardPanel(S.mainpanel);
-    plat::DiscardPanel(S.interfacepanel);
+    comp::EndScope(S.mainpanel, S.interfacepanel);
 }
 
 int WinMain(int argc, char** argv) {
-    if (StartUp(argc, argv) < 0) return -1;
-    plat::RunUserInterface();
-    ShutDown();
-    return 0;
+    return sensorlink::RunProgram(argc, argv, StartUp, ShutDown);
 }
 
 void InitAll() {
-    auto& L = sensorlink::g;
-    L.mainpanel = S.mainpanel;
-    L.interfacepanel = S.interfacepanel;
-    L.anzframe = 18;
-    L.comport = 1;
-    L.tcpcon = 0;
-    L.sync = 0x0055;
-    L.order = 1;
     for (int i = 0; i < 100; ++i)
         S.xAxis[i] = static_cast<std::uint16_t>(i);
     for (int i = 0; i < 7; ++i) {
@@ -106,11 +87,9 @@ void InitAll() {
     plat::SetActiveTabPage(S.mainpanel, MAINP_TABDATA, 13);
     plat::SetActiveTabPage(S.mainpanel, MAINP_TABCF, 6);
     S.proj_dir = plat::GetProjectDir();
-    sensorlink::BuildSettingsPaths(S.proj_dir);
     S.file_name = S.proj_dir;
     S.dataFileName = S.proj_dir;
-    sensorlink::PrepareInterfacePanel();
-    sensorlink::TryToConnect();
+    comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
 namespace {
@@ -153,11 +132,6 @@ void ShowChildPanel() {
     v16::ShowChildPanel(S.profile, code);
 }
 
-int CBF_MAINP(int, int event, void*, int, int) {
-    if (event == plat::EVENT_CLOSE) plat::QuitUserInterface(0);
-    return 0;
-}
-
 int CBF_Graph_Dat(int, int, int event, void*, int, int) {
     ScaleGraphs(S.tabDatPanel, event);
     return 0;
@@ -165,10 +139,6 @@ int CBF_Graph_Dat(int, int, int event, void*, int, int) {
 
 int CBF_Graph_TL(int, int, int event, void*, int, int) {
     ScaleGraphs(S.tabTlPanel, event);
-    return 0;
-}
-
-int CBF_DispStatus(int, int, int, void*, int, int) {
     return 0;
 }
 

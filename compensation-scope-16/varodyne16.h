@@ -37,13 +37,16 @@ inline constexpr int plotColor[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0x6
 inline constexpr const char* kTitle = "VARODYNE-Scope V1.6";
 inline constexpr const char* kSensorHelp = "Select the sensor for temperature compensation.";
 
-// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+// The program entry (sensorlink::RunProgram with StartUp and ShutDown): -1 when the engine or a
+// panel cannot be loaded.
 int WinMain(int argc, char** argv);
-// Start-up up to the event loop (engine, panels, title, InitAll); -1 on failure. Used by WinMain and tests.
+// Start-up up to the event loop (engine, the main and connection panels, title, InitAll); -1 on
+// failure. Used by WinMain and tests.
 int StartUp(int argc = 0, char** argv = nullptr);
-// What follows the event loop: link ended, combo box and panels discarded.
+// What follows the event loop (comp::EndScope).
 void ShutDown();
 void RegisterCallbacks();
+// The x values, the tab pages and the program's file names, then the link's start and first connect.
 void InitAll();
 // The sensor link's set-up for this program: its status fields and displays, the interface panel's
 // controls (with the baud-rate ring, so a five-line settings file), echo limit 2.0 s, and
@@ -70,10 +73,9 @@ bool SendParaData(const UploadPlan& plan);
 
 int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 
-int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
+// CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_Graph_Dat(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_Graph_TL(int panel, int control, int event, void* cbd, int e1, int e2);
-int CBF_DispStatus(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_TabData(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_TabCalCurve(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);

@@ -15,8 +15,20 @@ namespace {
 
 constexpr std::size_t kNumberChars = 127;  // longest number token accepted
 
+constexpr std::size_t kQuotedChars = 40;  // most of a bad token that a message quotes
+
 std::string SysError(int err) {
     return std::strerror(err);
+}
+
+// The start of a bad token as a message can show it: printable characters only, cut at the
+// first other byte (a binary file would otherwise fill the message with odd glyphs), with "..."
+// when anything of the token is left out.
+std::string Quotable(const std::string& tok, bool whole) {
+    std::size_t n = 0;
+    while (n < tok.size() && n < kQuotedChars && tok[n] >= 0x20 && tok[n] < 0x7f)
+        ++n;
+    return tok.substr(0, n) + (whole && n == tok.size() ? "" : "...");
 }
 
 }  // namespace
@@ -65,11 +77,13 @@ EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size
     values.reserve(n);
     std::string tok;
     bool whole = true;
-    while (values.size() < n && src->ReadToken(tok, kNumberChars, whole)) {
+    // Reading stops at the n-th number or at a token too long to be one: a huge file is not read
+    // through.
+    while (values.size() < n && src->ReadShortToken(tok, kNumberChars, whole)) {
         double v = 0.0;
         if (!whole || !detail::ParseReal(tok, v)) {
             r.error = "Equation file\n" + path.string() + "\nnumber " + std::to_string(values.size() + 1) +
-                      " is not a number: \"" + tok.substr(0, 40) + (whole ? "" : "...") + "\"";
+                      " is not a number: \"" + Quotable(tok, whole) + "\"";
             return r;
         }
         values.push_back(v);

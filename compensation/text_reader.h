@@ -50,6 +50,18 @@ class ByteSource {
     // Next white-space separated token: keeps at most `keep` bytes in `tok` and sets `whole`
     // to false when the token was longer. False at the end of the file.
     bool ReadToken(std::string& tok, std::size_t keep, bool& whole) {
+        return NextToken(tok, keep, whole, true);
+    }
+
+    // Next white-space separated token, as ReadToken, but a token longer than `keep` bytes is
+    // given up at its first byte past `keep`: `whole` is false and the rest is left unread, so
+    // a file of one endless token is not read to its end.
+    bool ReadShortToken(std::string& tok, std::size_t keep, bool& whole) {
+        return NextToken(tok, keep, whole, false);
+    }
+
+  private:
+    bool NextToken(std::string& tok, std::size_t keep, bool& whole, bool readLongTokenToEnd) {
         tok.clear();
         whole = true;
         int c = Get();
@@ -61,13 +73,13 @@ class ByteSource {
                 tok.push_back(static_cast<char>(c));
             } else {
                 whole = false;
+                if (!readLongTokenToEnd) break;
             }
             c = Get();
         }
         return true;
     }
 
-  private:
     static bool IsSpace(int c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     }

@@ -9,6 +9,10 @@
 #include <functional>
 #include <string>
 
+namespace plat {
+struct CallbackTable;
+}
+
 namespace sensorlink {
 
 // ---- the frame on the wire ----
@@ -168,6 +172,18 @@ void WriteServerHistory();  // the combo box's entries, newest first
 void PrepareInterfacePanel();
 // At program exit: the link ends (CloseLink) and the server combo box goes.
 void EndLinkAndInterfacePanel();
+
+// ---- a program's start and end (program) ----
+// The first steps of every program's StartUp, before its panels are loaded: fresh link state set up
+// by `cfg`, the run-time engine started with the program's arguments, and the program's callbacks
+// registered. False when the engine does not start.
+bool StartProgram(int argc, char** argv, const LinkConfig& cfg, void (*registerCallbacks)());
+// A program's WinMain: its start-up, the event loop and its end. -1, without the loop, when the
+// start-up failed (the engine or a panel could not be loaded); else 0 once the loop has ended.
+int RunProgram(int argc, char** argv, int (*startUp)(int, char**), void (*shutDown)());
+// Adds the interface panel's callbacks that every program takes from the link as they are, by
+// their names in the panel files: protocol, server, COM port and port number.
+void AddInterfacePanelCallbacks(plat::CallbackTable& t);
 
 // Callbacks of the interface panel and the main panel's CONNECT button.
 int CBF_EditCommunicationProtocol(int panel, int control, int event, void* cbd, int e1, int e2);

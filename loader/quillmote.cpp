@@ -74,9 +74,7 @@ sensorlink::LinkConfig LinkSetUp() {
 
 int StartUp(int argc, char** argv) {
     S = State{};
-    sensorlink::ResetLink(LinkSetUp());
-    if (plat::InitCVIRTE(argc, argv) == 0) return -1;
-    RegisterCallbacks();
+    if (!sensorlink::StartProgram(argc, argv, LinkSetUp(), RegisterCallbacks)) return -1;
     if ((S.mainpanel = plat::LoadPanel(0, kPanelFile, MAINP)) < 0) return -1;
     if ((S.fwudpanel = plat::LoadPanel(S.mainpanel, kPanelFile, FWUDP)) < 0) return -1;
     if ((S.inifilepanel = plat::LoadPanel(S.mainpanel, kPanelFile, INIFILEP)) < 0) return -1;
@@ -97,10 +95,7 @@ void ShutDown() {
 }
 
 int WinMain(int argc, char** argv) {
-    if (StartUp(argc, argv) < 0) return -1;
-    plat::RunUserInterface();
-    ShutDown();
-    return 0;
+    return sensorlink::RunProgram(argc, argv, StartUp, ShutDown);
 }
 
 std::string PasswordFilePath() {

@@ -110,7 +110,8 @@ inline constexpr const char* InfoButtonDisarmQM =
 }  // namespace text
 
 // ---- start-up and panels (quillmote.cpp) ----
-// The program entry: start-up, event loop, end. -1 when the engine or a panel cannot be loaded.
+// The program entry (sensorlink::RunProgram with StartUp and ShutDown): -1 when the engine or a
+// panel cannot be loaded.
 int WinMain(int argc, char** argv);
 // Start-up up to the event loop (engine, panels, InitAll); -1 on failure. Used by WinMain and tests.
 int StartUp(int argc = 0, char** argv = nullptr);

@@ -68,17 +68,35 @@ class Calib : public ColourTest, public ::testing::WithParamInterface<Wire> {
         popups.popups.clear();
     }
 
-    // CALCULATE; a live loop that follows is stopped once it has shown `liveFrames` frames, after
-    // `whileLive`.
+    // Data frames asked for before the live loop that followed CALCULATE started; -1: no live loop.
+    int liveFrom = -1;
+
+    // CALCULATE; a live loop that follows is stopped once it has asked for `liveFrames` more data
+    // frames, after `whileLive`.
     void Calculate(int liveFrames = 0, std::function<void()> whileLive = {}) {
-        plat::test::When(
-            [this, liveFrames] { return S.poll == 1 && Count(ReadDataOrder) >= 100 + liveFrames; },
-            [this, whileLive] {
-                if (whileLive) whileLive();
-                EXPECT_TRUE(Click(MAINP_STOP));
-            });
+        liveFrom = -1;
+        plat::test::When([] { return S.poll == 1; },
+                         [this, liveFrames, whileLive] {
+                             liveFrom = Count(ReadDataOrder);
+                             plat::test::When(
+                                 [this, liveFrames] { return Count(ReadDataOrder) >= liveFrom + liveFrames; },
+                                 [this, whileLive] {
+                                     if (whileLive) whileLive();
+                                     EXPECT_TRUE(Click(MAINP_STOP));
+                                 });
+                         });
         ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_CALCULATE));
         plat::test::ClearQueuedActions();
+    }
+
+    // Nothing was sent after the `averaged` data frames, but the panel's live loop ran as after a
+    // good calculation: only data frames were asked for, and STOP ended the loop.
+    void ExpectOnlyTheLiveLoopAfter(int averaged) {
+        EXPECT_GE(liveFrom, averaged);
+        EXPECT_GT(Count(ReadDataOrder), averaged);
+        for (std::uint16_t o : Orders())
+            EXPECT_EQ(o, ReadDataOrder);
+        EXPECT_EQ(S.poll, 0);
     }
 
     int Count(std::uint16_t order) const {
@@ -190,7 +208,7 @@ TEST_P(Calib, TooMuchSpreadSendsNothing) {
     sensor.setWhiteTarget(2000, 301);  // the spread of every frame is 301, one above MAX DELTA
     Calculate();
     EXPECT_TRUE(Shown(kCfDeltaTitle, kCfDeltaText));
-    EXPECT_EQ(Count(ReadDataOrder), 100);
+    ExpectOnlyTheLiveLoopAfter(100);
     ExpectSensorUntouched();
     EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
     ExpectButtonsFree();
@@ -203,6 +221,7 @@ TEST_P(Calib, FactorOutOfRangeSendsNothing) {
     sensor.setWhiteTarget({1000, 1400, 1000}, 0);  // green: 1000 x 1024 / 1400 = 731
     Calculate();
     EXPECT_TRUE(Shown(kCfRangeTitle, kCfRangeText));
+    ExpectOnlyTheLiveLoopAfter(100);
     ExpectSensorUntouched();
     EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
     ExpectButtonsFree();
@@ -213,6 +232,7 @@ TEST_P(Calib, NoAtTheFirstConfirmationDoesNothing) {
     answers["SEND POWER"] = 0;
     Calculate();
     EXPECT_TRUE(sensor.requests().empty());
+    EXPECT_EQ(liveFrom, -1);
     ASSERT_EQ(popups.popups.size(), 1u);
     ExpectSensorUntouched();
     ExpectButtonsFree();
@@ -220,11 +240,17 @@ TEST_P(Calib, NoAtTheFirstConfirmationDoesNothing) {
 
 TEST_P(Calib, NoAtTheSecondConfirmationAsksForTheRightValuesAndSendsNothing) {
     Open();
+    sensor.setWhiteTarget({1500, 1600, 1700}, 0);
     answers["CONFIRM CALCULATION!"] = 0;
-    Calculate();
-    EXPECT_TRUE(sensor.requests().empty());
+    Calculate(2);
     EXPECT_TRUE(
         Shown("INFO!", "Please insert the right values and press \n CALCULATE CALIBRATION FACTORS again."));
+    // No frame was averaged; the live loop shows the target's raw values on the panel.
+    ExpectOnlyTheLiveLoopAfter(0);
+    EXPECT_EQ(Int(calibp(), CALIBP_RAWRED), 1500);
+    EXPECT_EQ(Int(calibp(), CALIBP_RAWGREEN), 1600);
+    EXPECT_EQ(Int(calibp(), CALIBP_RAWBLUE), 1700);
+    EXPECT_EQ(Int(calibp(), CALIBP_DELTARAW), 200);
     ExpectSensorUntouched();
     ExpectButtonsFree();
 }
@@ -234,7 +260,8 @@ TEST_P(Calib, SilentSensorDuringAveragingStopsItAndSendsNothing) {
     sensor.setWhiteTarget(2000, 10);
     sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + 10));
     Calculate();
-    EXPECT_EQ(Count(ReadDataOrder), 10);  // the tenth got no answer; no further request
+    EXPECT_EQ(Count(ReadDataOrder), 10);  // the tenth got no answer; no further request, no live loop
+    EXPECT_EQ(liveFrom, -1);
     ExpectTimeoutReport();
     bool reason = false;
     for (const auto& p : popups.popups)
@@ -252,6 +279,7 @@ TEST_P(Calib, ForeignFrameDuringAveragingStopsIt) {
         Fault::replaceReply(Reply(0x00AA, 3, {2000, 2000, 2000})).atRequest(sensor.requestCount() + 3));
     Calculate();
     EXPECT_EQ(Count(ReadDataOrder), 3);
+    EXPECT_EQ(liveFrom, -1);
     bool reason = false;
     for (const auto& p : popups.popups)
         reason =

@@ -4,6 +4,7 @@
 
 #include "compensation/equation_file.h"
 #include "tests/compensation-scope-10/v10_fixture.h"
+#include "tests/support/huge_file.h"
 
 using namespace v10test;
 
@@ -114,6 +115,36 @@ INSTANTIATE_TEST_SUITE_P(Table, BadEquationFiles,
                                            BadFile{"not_finite", "1 2 3 inf 5 6 7 8 9 10 11 12 13 14 15",
                                                    false, "number 4 is not a number"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// LOAD EQUATION on 2 GB of zero bytes gives up at the first impossibly long token: the file is not
+// read through, the message shows printable text only, and a good file loads afterwards.
+TEST_F(Equations, AHugeFileOfZeroBytesIsRefusedWithoutReadingIt) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const int p = dp(1);
+    ASSERT_TRUE(Type(p, v10::CoefCtrl(1, 2), 0.25));
+    const auto before = Fields(1);
+    const std::string huge = dir.file("huge.equ");
+    ASSERT_TRUE(testsupport::MakeSparseFile(huge, std::int64_t{2} << 30));
+    popups.files = {huge};
+    const std::int64_t read0 = testsupport::BytesReadSoFar();
+    ASSERT_TRUE(Click(p, v10::DATAP_GETEQU));
+    EXPECT_LT(testsupport::BytesReadSoFar() - read0, std::int64_t{16} << 20);
+    EXPECT_EQ(Fields(1), before);
+    ASSERT_EQ(popups.count("message"), 1u);
+    const std::string& text = popups.popups.back().text;
+    EXPECT_EQ(text, "Equation file\n" + huge + "\nnumber 1 is not a number: \"...\"\nNothing was loaded.");
+    for (char c : text)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(static_cast<unsigned char>(c));
+
+    std::vector<double> good(15);
+    for (std::size_t i = 0; i < good.size(); ++i)
+        good[i] = 0.5 * static_cast<double>(i + 1);
+    ASSERT_TRUE(comp::SaveEquationFile(dir.file("good.equ"), good).ok);
+    popups.files = {dir.file("good.equ")};
+    ASSERT_TRUE(Click(p, v10::DATAP_GETEQU));
+    EXPECT_EQ(Fields(1), good);
+    EXPECT_EQ(popups.count("message"), 1u);
+}
 
 TEST_F(Equations, AFolderCannotBeSavedOverAndCancelDoesNothing) {
     StartWith(Wire::Tcp, kTypes[0].version);

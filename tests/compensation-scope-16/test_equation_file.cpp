@@ -1,6 +1,7 @@
 // Equation files: full-precision round trip, value counts, white space, failures.
 
 #include "compensation-scope-16/core/equation_file.h"
+#include "tests/support/huge_file.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,65 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLoadCase{"long_token", std::string(5000, '1') + ".5\n", 5, "..."},
                       BadLoadCase{"no_type", "1 2 3 4 5\n", 0, "No sensor type selected"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files of 2 GB, zero bytes after what is given (sparse, so cheap to make): the reader stops at the
+// numbers needed or at the first token too long to be a number, so it reads no more than a little
+// of the file, and a message quotes only printable text.
+struct HugeCase {
+    const char* name;
+    std::string start;  // the file's first bytes; zero bytes follow up to 2 GB
+    std::size_t wanted;
+    const char* errorPart;  // nullptr: loads
+};
+
+std::ostream& operator<<(std::ostream& os, const HugeCase& c) {
+    return os << c.name;
+}
+
+class HugeEquationFiles : public ::testing::TestWithParam<HugeCase> {};
+
+TEST_P(HugeEquationFiles, AreNotReadThrough) {
+    const auto& hc = GetParam();
+    ScratchDir dir;
+    const auto path = dir.path() / "huge.equ";
+    ASSERT_TRUE(testsupport::MakeSparseFile(path.string(), std::int64_t{2} << 30, hc.start));
+    const std::int64_t before = testsupport::BytesReadSoFar();
+    ASSERT_GE(before, 0);
+    const auto r = v16::LoadEquationFile(path, hc.wanted);
+    EXPECT_LT(testsupport::BytesReadSoFar() - before, std::int64_t{1} << 20);
+    if (hc.errorPart == nullptr) {
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.values, (std::vector<double>{1, 2, 3, 4, 5}));
+        return;
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.values.empty());
+    EXPECT_NE(r.error.find(hc.errorPart), std::string::npos) << r.error;
+    for (char c : r.error)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(static_cast<unsigned char>(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HugeEquationFiles,
+    ::testing::Values(HugeCase{"zeros_only", "", 15, "number 1 is not a number: \"...\""},
+                      HugeCase{"zeros_after_two_numbers", "1.5\n2\n", 15,
+                               "number 3 is not a number: \"...\""},
+                      HugeCase{"text_then_zeros", "1\n12ab", 5, "number 2 is not a number: \"12ab...\""},
+                      HugeCase{"numbers_needed_then_zeros", "1 2 3 4 5\n", 5, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A bad token is quoted up to 40 characters, with "..." when more of it is left out.
+TEST(EquationFile, BadTokensAreQuotedPrintableAndShort) {
+    ScratchDir dir;
+    const std::string fifty(50, 'x');
+    auto r = v16::LoadEquationFile(dir.Write("a.equ", fifty), 5);
+    EXPECT_NE(r.error.find("number 1 is not a number: \"" + fifty.substr(0, 40) + "...\""), std::string::npos)
+        << r.error;
+    r = v16::LoadEquationFile(dir.Write("b.equ", std::string("7 1.5\x01\x02x\n")), 5);
+    EXPECT_NE(r.error.find("number 2 is not a number: \"1.5...\""), std::string::npos) << r.error;
+    r = v16::LoadEquationFile(dir.Write("c.equ", "1 2 abc\n"), 5);
+    EXPECT_NE(r.error.find("number 3 is not a number: \"abc\""), std::string::npos) << r.error;
+}
 
 TEST(EquationFile, MissingFileIsReported) {
     ScratchDir dir;

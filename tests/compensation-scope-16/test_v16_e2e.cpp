@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "tests/link/link_fixture.h"
+#include "tests/support/huge_file.h"
 #include "tools/samples/demo_samples.h"
 
 using namespace linktest;
@@ -320,6 +321,24 @@ TEST_F(V16Test, EquationFilesRoundTripBitExact) {
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
     EXPECT_EQ(Field(v16::MAINP_COEF_FIRST), before[0]);
     EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+}
+
+// LOAD EQUATION on 2 GB of zero bytes: refused after a little of it, with a printable message; the
+// fields stay as they are.
+TEST_F(V16Test, AHugeEquationFileIsRefusedWithoutReadingIt) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    TypeCoefficients();
+    const double first = Field(v16::MAINP_COEF_FIRST);
+    const std::string huge = dir.file("huge.equ");
+    ASSERT_TRUE(testsupport::MakeSparseFile(huge, std::int64_t{2} << 30));
+    popups.files = {huge};
+    const std::int64_t read0 = testsupport::BytesReadSoFar();
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
+    EXPECT_LT(testsupport::BytesReadSoFar() - read0, std::int64_t{16} << 20);
+    EXPECT_EQ(Field(v16::MAINP_COEF_FIRST), first);
+    ASSERT_FALSE(popups.popups.empty());
+    EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+    EXPECT_EQ(popups.popups.back().text, "Equation file\n" + huge + "\nnumber 1 is not a number: \"...\"");
 }
 
 // SAVE EQUATION writes where the user points: through a symbolic link into its file, and a FIFO

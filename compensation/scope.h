@@ -1,0 +1,25 @@
+#pragma once
+// What both temperature-compensation scopes share of their start-up, their main panel and their
+// end: each has one top-level main panel, whose status fields the link writes, and the link's
+// connection panel beside it.
+
+#include <string>
+
+namespace comp {
+
+// The link's part of InitAll: its start values (status fields on `mainpanel`, connection panel
+// `interfacepanel`, 18-word frames, COM port 1, no TCP conversation, sync 0x0055, order 1), its
+// settings and server history files in `programDir`, the connection panel prepared with the kept
+// settings, and the first connect. A complete version reply ends in the program's recognition.
+void StartLink(int mainpanel, int interfacepanel, const std::string& programDir);
+
+// What follows the event loop: the link ended (an open TCP conversation is closed, the server combo
+// box goes) and both panels discarded.
+void EndScope(int mainpanel, int interfacepanel);
+
+// The main panel's callback: closing it ends the event loop.
+int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
+// The link status display's callback: nothing.
+int CBF_DispStatus(int panel, int control, int event, void* cbd, int e1, int e2);
+
+}  // namespace comp
