@@ -1,7 +1,9 @@
 // Each control kind: its value set and read back as the widget holds it, the attributes the programs set
 // recorded as set, and the user's acts reaching the callback as the run-time's events (and nothing for a
 // dimmed or hidden control).
+#include <QCheckBox>
 #include <QImage>
+#include <QTest>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -451,6 +453,31 @@ TEST_F(UiTest, AnIndicatorShowsValuesButTakesNone) {
     EXPECT_TRUE(test::CommitValue(kinds, NUM_INT, 4));
     SetCtrlAttribute(kinds, BTN, ATTR_CTRL_MODE, VAL_INDICATOR);
     EXPECT_FALSE(test::Click(kinds, BTN));
+}
+
+TEST_F(UiTest, ASwitchReactsToAMouseClickAnywhereOnItsArea) {
+    using namespace plat;
+    auto* box = WidgetNamed<QCheckBox>("SW");
+    ASSERT_NE(box, nullptr);
+    const int w = box->width(), h = box->height();
+    // beside its text, below it, in the far corners: nowhere near the small box
+    const QPoint points[] = {{w - 2, h / 2}, {w - 2, h - 2}, {w / 2, h - 1}, {w - 2, 1}};
+    double expected = Num(kinds, SW);
+    for (const QPoint& at : points) {
+        SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+        Events().clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        expected = expected != 0 ? 0 : 1;
+        EXPECT_EQ(Num(kinds, SW), expected);
+        EXPECT_EQ(EventsOf(kinds, SW), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    }
+    // an indicator switch is not switched by a click, wherever it lands
+    SetCtrlAttribute(kinds, SW, ATTR_CTRL_MODE, VAL_INDICATOR);
+    Events().clear();
+    for (const QPoint& at : points)
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    EXPECT_EQ(Num(kinds, SW), expected);
+    EXPECT_EQ(EventsOf(kinds, SW), std::vector<int>(std::size(points), EVENT_LEFT_CLICK));
 }
 
 TEST_F(UiTest, AUserChoosesOnlyRingItemsAndTypesOnlyNumbersIntoNumerics) {
