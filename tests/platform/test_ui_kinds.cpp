@@ -2,15 +2,20 @@
 // recorded as set, and the user's acts reaching the callback as the run-time's events (and nothing for a
 // dimmed or hidden control).
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
-#include <QTest>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/platform/ui_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace uitest {
 namespace {
@@ -478,6 +483,43 @@ TEST_F(UiTest, ASwitchReactsToAMouseClickAnywhereOnItsArea) {
         QTest::mouseClick(box, Qt::LeftButton, {}, at);
     EXPECT_EQ(Num(kinds, SW), expected);
     EXPECT_EQ(EventsOf(kinds, SW), std::vector<int>(std::size(points), EVENT_LEFT_CLICK));
+}
+
+// The file dialog as the user sees it: its confirm button says what the caller asked for, and the
+// name typed is the path returned (an existing file 1, a new name 2).
+TEST_F(UiTest, AFileDialogConfirmsWithTheButtonTheCallerAsks) {
+    struct Case {
+        int label;
+        const char* existing;  // a file to create first, or nullptr
+        const char* button;    // the confirm button's text, without its shortcut mark
+        int result;
+    };
+    const Case cases[] = {{0, nullptr, "OK", 2}, {0, "record.dat", "OK", 1}, {1, nullptr, "Save", 2}};
+    testsupport::ScratchDir dir;
+    plat::test::InstallPopupLog(nullptr);  // the real dialog
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.label) + (c.existing ? " existing" : " new"));
+        const std::string name = c.existing ? c.existing : "new.dat";
+        if (c.existing) dir.Write(name, "x");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            auto* box = dlg->findChild<QDialogButtonBox*>();
+            QPushButton* confirm = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            if (box && !confirm) confirm = box->button(QDialogButtonBox::Save);
+            if (!confirm) return dlg->reject();
+            dlg->selectFile(QString::fromStdString((dir.path() / name).string()));
+            shown = confirm->text().remove('&');
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        });
+        std::string path;
+        const int r = plat::FileSelectPopup(dir.path().string(), "record.dat", "*.dat", "FILENAME!", c.label, 0, 0,
+                                            1, 1, path);
+        EXPECT_EQ(shown.toStdString(), c.button);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(std::filesystem::path(path), dir.path() / name);
+    }
 }
 
 TEST_F(UiTest, AUserChoosesOnlyRingItemsAndTypesOnlyNumbersIntoNumerics) {
