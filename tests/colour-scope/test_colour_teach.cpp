@@ -502,6 +502,17 @@ TEST_F(Attributes, ARowTextIsSavedWithoutLineBreaksAndAtMost99Characters) {
     EXPECT_EQ(testsupport::ReadFile(StartupPath()), FileOf(DefaultRowColours(), texts));
 }
 
+TEST_F(Attributes, ARowTextCellTakesNoMoreThanTheFileKeeps) {
+    StartWith(Wire::Pty);
+    ShowAttributes();
+    SetText(8, std::string(150, 'y'));
+    EXPECT_EQ(RowText(8), std::string(99, 'y'));
+    // typed into the open cell and committed by the next button: the cell stops at 99 characters
+    ASSERT_TRUE(plat::test::TypeTableCell(S.tapanel, TAP_TABLE, 1, 10, std::string(120, 't')));
+    ASSERT_TRUE(plat::test::Click(S.tapanel, TAP_SETSTARTUP));
+    EXPECT_EQ(RowText(9), std::string(99, 't'));
+}
+
 TEST_F(Attributes, AFailedSaveSaysSoAndNeverThatItWasSaved) {
     StartWith(Wire::Pty);
     ShowAttributes();
