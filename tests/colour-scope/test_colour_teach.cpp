@@ -3,6 +3,10 @@
 // and the colour groups.
 #include "tests/colour-scope/colour_fixture.h"
 
+#include <qcustomplot.h>
+
+#include <QApplication>
+
 using namespace colourtest;
 
 namespace {
@@ -175,6 +179,32 @@ TEST_P(LiveWired, StripChartsScrollWithAColourMovingAlongAPath) {
     EXPECT_EQ(red.back(), 100.0 * static_cast<double>(n));
     EXPECT_EQ(red[red.size() - n - 1], 0);
     EXPECT_EQ(h[2].back(), 300.0 + 100.0 * static_cast<double>(n - 1));
+}
+
+// The strip charts' x axes are titled "frames": each frame gives a chart the whole window of the last
+// 100 frames, so the axis numbers the frames of that window and does not count on from plot to plot.
+TEST_F(Live, TheStripChartsNumberTheFramesOfTheirWindow) {
+    StartWith(Wire::Pty);
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 2));  // the 3-sides view's chart too
+    sensor.setReading(Steered(1600, 2400, 3000, 1400, 1700, 3000));
+    ASSERT_TRUE(plat::test::PickListItem(datap(), DATAP_SOURCE, 0));
+    RunFrames(3);
+    ASSERT_TRUE(plat::test::PickListItem(datap(), DATAP_SOURCE, 2));
+    RunFrames(3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // earlier tests' panels
+    for (const char* name : {"DATAP_RGBCHART", "DATAP_INTCHART", "P3SIDESVIEW_RGBCHART"}) {
+        SCOPED_TRACE(name);
+        QCustomPlot* chart = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == name) chart = qobject_cast<QCustomPlot*>(w);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->xAxis->label(), "frames");
+        EXPECT_EQ(chart->xAxis->range().lower, 0);
+        EXPECT_EQ(chart->xAxis->range().upper, 100);
+        const QCPGraphDataContainer& red = *chart->graph(0)->data();
+        ASSERT_EQ(red.size(), 101);
+        EXPECT_EQ((red.constEnd() - 1)->key, 100) << "the newest frame on the right";
+    }
 }
 
 TEST_F(Live, CalculationModeFamiliesRenameTheDisplaysAndFixTheRanges) {
