@@ -207,6 +207,31 @@ TEST_F(Live, TheStripChartsNumberTheFramesOfTheirWindow) {
     }
 }
 
+// The graphs' axis titles name what the displays name: X, Y, INT or s, i, M.
+TEST_F(Live, TheGraphsAxisTitlesFollowTheDisplays) {
+    StartWith(Wire::Pty);
+    struct Title {
+        int control, attribute;
+        std::size_t display;  // the display whose label the title repeats: 0 X, 1 Y, 2 INT
+    };
+    const Title titles[] = {{DATAP_XYGRAPH, plat::ATTR_XNAME, 0},   {DATAP_XYGRAPH, plat::ATTR_YNAME, 1},
+                            {DATAP_ZOOMGRAPH, plat::ATTR_XNAME, 0}, {DATAP_ZOOMGRAPH, plat::ATTR_YNAME, 1},
+                            {DATAP_INTBAR, plat::ATTR_XNAME, 2},    {DATAP_INTCHART, plat::ATTR_YNAME, 2}};
+    const int displays[3] = {DATAP_X, DATAP_Y, DATAP_INT};
+    for (int mode : {1, 0, 3, 2}) {
+        SCOPED_TRACE("calculation mode " + std::to_string(mode));
+        ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, mode));
+        const char* want = (mode == 1 || mode == 3) ? "siM" : "XYI";
+        for (const Title& t : titles) {
+            std::string title, display;
+            plat::GetCtrlAttribute(datap(), t.control, t.attribute, title);
+            plat::GetCtrlAttribute(datap(), displays[t.display], plat::ATTR_LABEL_TEXT, display);
+            EXPECT_EQ(title, display) << t.control << "/" << t.attribute;
+            EXPECT_EQ(title.substr(0, 1), std::string(1, want[t.display])) << t.control << "/" << t.attribute;
+        }
+    }
+}
+
 TEST_F(Live, CalculationModeFamiliesRenameTheDisplaysAndFixTheRanges) {
     StartWith(Wire::Pty);
     ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 1));
