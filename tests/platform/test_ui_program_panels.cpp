@@ -94,6 +94,48 @@ TEST(ProgramPanels, EveryPanelLoadsAndNothingIsCutOff) {
     }
 }
 
+// A box the panel file fills with a colour shows all of it: its label stands outside the box.
+TEST(ProgramPanels, NoLabelCoversAColouredBox) {
+    plat::InitCVIRTE();
+    const QDir dir(REPO_PANELS_DIR);
+    int boxes = 0;
+    for (const QString& name : dir.entryList({"*.uir"}, QDir::Files)) {
+        const std::string path = dir.filePath(name).toStdString();
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
+        plat::CallbackTable table;
+        BindEveryName(root, table);
+        plat::SetCallbackTable(table);
+        for (const auto& pv : root.value("panels").toArray()) {
+            const QJsonObject p = pv.toObject();
+            const int h = plat::LoadPanel(0, path, p.value("resource").toInt());
+            ASSERT_GT(h, 0) << plat::GetPanelFileError();
+            for (const auto& cv : p.value("controls").toArray()) {
+                const QJsonObject c = cv.toObject();
+                if (c.value("kind").toString() != "decoration" || !c.contains("frameColor") ||
+                    c.value("label").toString().isEmpty())
+                    continue;
+                const QString box = c.value("name").toString();
+                QWidget *boxWidget = nullptr, *labelWidget = nullptr;
+                for (QWidget* w : QApplication::allWidgets()) {
+                    if (w->objectName() == box) boxWidget = w;
+                    if (w->objectName() == box + "_LABEL") labelWidget = w;
+                }
+                ASSERT_NE(boxWidget, nullptr) << box.toStdString();
+                ASSERT_NE(labelWidget, nullptr) << box.toStdString();
+                ++boxes;
+                EXPECT_FALSE(labelWidget->geometry().intersects(boxWidget->geometry()))
+                    << name.toStdString() << " " << box.toStdString();
+                EXPECT_GE(labelWidget->y(), 0) << box.toStdString();
+            }
+            plat::DiscardPanel(h);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    EXPECT_GE(boxes, 1);
+}
+
 // Every switch of the programs' panels toggles on a mouse click anywhere on its own area, far from
 // its small box, and its callback hears of it once.
 TEST(ProgramPanels, EverySwitchReactsToAClickAnywhereOnItsArea) {
