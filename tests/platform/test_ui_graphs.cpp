@@ -169,11 +169,12 @@ TEST_F(UiTest, AStripChartsXAxisNumbersWhatItShows) {
     struct Case {
         int chart;
         const char* what;
-        double left, right;       // the x axis after three plots of a whole screen
-        double firstX, lastX;     // where the oldest and the newest value of a trace lie
+        double left, right;    // the x axis after three plots of a whole screen
+        double firstX, lastX;  // where the oldest and the newest value of a trace lie
     };
     // each plot: four values for each of the traces of the chart (four points per screen)
-    const Case cases[] = {{STRIP, "values received", 8, 11, 8, 11}, {WINDOW, "places on the screen", 0, 3, 0, 3}};
+    const Case cases[] = {{STRIP, "values received", 8, 11, 8, 11},
+                          {WINDOW, "places on the screen", 0, 3, 0, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* plot = WidgetNamed<QCustomPlot>(c.chart == STRIP ? "STRIP" : "WINDOW");

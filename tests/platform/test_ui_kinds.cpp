@@ -514,8 +514,8 @@ TEST_F(UiTest, AFileDialogConfirmsWithTheButtonTheCallerAsks) {
             QTest::mouseClick(confirm, Qt::LeftButton);
         });
         std::string path;
-        const int r = plat::FileSelectPopup(dir.path().string(), "record.dat", "*.dat", "FILENAME!", c.label, 0, 0,
-                                            1, 1, path);
+        const int r = plat::FileSelectPopup(dir.path().string(), "record.dat", "*.dat", "FILENAME!", c.label,
+                                            0, 0, 1, 1, path);
         EXPECT_EQ(shown.toStdString(), c.button);
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(std::filesystem::path(path), dir.path() / name);

@@ -46,7 +46,7 @@ class StripChartControl : public Control {
     std::vector<Trace> traces_;
     int pointsPerScreen_ = 100;
     bool screenPlaces_ = false;  // x numbers the places on the screen, not the values received
-    std::size_t next_ = 0;  // the trace the next value goes to
+    std::size_t next_ = 0;       // the trace the next value goes to
     AxisState yAxis_, xAxis_;
     QPointer<LateReplot> late_;
 };
