@@ -138,6 +138,8 @@ int FileSelectPopup(const std::string& defaultDirectory, const std::string& defa
                     QString::fromStdString(fileTypeList) + ";;*");
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(buttonLabel == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Label 0 is the plain OK button: the same dialog chooses files to read and to write.
+    if (buttonLabel == 0) dlg.setLabelText(QFileDialog::Accept, "OK");
     dlg.setFileMode(QFileDialog::AnyFile);
     if (!defaultFileSpec.empty() && defaultFileSpec.find('*') == std::string::npos)
         dlg.selectFile(QString::fromStdString(defaultFileSpec));

@@ -402,6 +402,7 @@ long long GetStripChartCount(int panel, int control);
 int MessagePopup(const std::string& title, const std::string& text);
 int ConfirmPopup(const std::string& title, const std::string& text);  // 1 yes, 0 no
 // 0 cancelled, 1 an existing file chosen, 2 a new file name given, negative on error.
+// buttonLabel: 0 an "OK" button, 1 a "Save" button, any other an "Open" button.
 int FileSelectPopup(const std::string& defaultDirectory, const std::string& defaultFileSpec,
                     const std::string& fileTypeList, const std::string& title, int buttonLabel,
                     int restrictDirectory, int restrictExtension, int allowCancel, int allowMakeDirectory,

@@ -3,6 +3,10 @@
 // and the colour groups.
 #include "tests/colour-scope/colour_fixture.h"
 
+#include <qcustomplot.h>
+
+#include <QApplication>
+
 using namespace colourtest;
 
 namespace {
@@ -175,6 +179,57 @@ TEST_P(LiveWired, StripChartsScrollWithAColourMovingAlongAPath) {
     EXPECT_EQ(red.back(), 100.0 * static_cast<double>(n));
     EXPECT_EQ(red[red.size() - n - 1], 0);
     EXPECT_EQ(h[2].back(), 300.0 + 100.0 * static_cast<double>(n - 1));
+}
+
+// The strip charts' x axes are titled "frames": each frame gives a chart the whole window of the last
+// 100 frames, so the axis numbers the frames of that window and does not count on from plot to plot.
+TEST_F(Live, TheStripChartsNumberTheFramesOfTheirWindow) {
+    StartWith(Wire::Pty);
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 2));  // the 3-sides view's chart too
+    sensor.setReading(Steered(1600, 2400, 3000, 1400, 1700, 3000));
+    ASSERT_TRUE(plat::test::PickListItem(datap(), DATAP_SOURCE, 0));
+    RunFrames(3);
+    ASSERT_TRUE(plat::test::PickListItem(datap(), DATAP_SOURCE, 2));
+    RunFrames(3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // earlier tests' panels
+    for (const char* name : {"DATAP_RGBCHART", "DATAP_INTCHART", "P3SIDESVIEW_RGBCHART"}) {
+        SCOPED_TRACE(name);
+        QCustomPlot* chart = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == name) chart = qobject_cast<QCustomPlot*>(w);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->xAxis->label(), "frames");
+        EXPECT_EQ(chart->xAxis->range().lower, 0);
+        EXPECT_EQ(chart->xAxis->range().upper, 100);
+        const QCPGraphDataContainer& red = *chart->graph(0)->data();
+        ASSERT_EQ(red.size(), 101);
+        EXPECT_EQ((red.constEnd() - 1)->key, 100) << "the newest frame on the right";
+    }
+}
+
+// The graphs' axis titles name what the displays name: X, Y, INT or s, i, M.
+TEST_F(Live, TheGraphsAxisTitlesFollowTheDisplays) {
+    StartWith(Wire::Pty);
+    struct Title {
+        int control, attribute;
+        std::size_t display;  // the display whose label the title repeats: 0 X, 1 Y, 2 INT
+    };
+    const Title titles[] = {{DATAP_XYGRAPH, plat::ATTR_XNAME, 0},   {DATAP_XYGRAPH, plat::ATTR_YNAME, 1},
+                            {DATAP_ZOOMGRAPH, plat::ATTR_XNAME, 0}, {DATAP_ZOOMGRAPH, plat::ATTR_YNAME, 1},
+                            {DATAP_INTBAR, plat::ATTR_XNAME, 2},    {DATAP_INTCHART, plat::ATTR_YNAME, 2}};
+    const int displays[3] = {DATAP_X, DATAP_Y, DATAP_INT};
+    for (int mode : {1, 0, 3, 2}) {
+        SCOPED_TRACE("calculation mode " + std::to_string(mode));
+        ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, mode));
+        const char* want = (mode == 1 || mode == 3) ? "siM" : "XYI";
+        for (const Title& t : titles) {
+            std::string title, display;
+            plat::GetCtrlAttribute(datap(), t.control, t.attribute, title);
+            plat::GetCtrlAttribute(datap(), displays[t.display], plat::ATTR_LABEL_TEXT, display);
+            EXPECT_EQ(title, display) << t.control << "/" << t.attribute;
+            EXPECT_EQ(title.substr(0, 1), std::string(1, want[t.display])) << t.control << "/" << t.attribute;
+        }
+    }
 }
 
 TEST_F(Live, CalculationModeFamiliesRenameTheDisplaysAndFixTheRanges) {
@@ -500,6 +555,17 @@ TEST_F(Attributes, ARowTextIsSavedWithoutLineBreaksAndAtMost99Characters) {
     texts[3] = "top";
     texts[8] = std::string(99, 'y');
     EXPECT_EQ(testsupport::ReadFile(StartupPath()), FileOf(DefaultRowColours(), texts));
+}
+
+TEST_F(Attributes, ARowTextCellTakesNoMoreThanTheFileKeeps) {
+    StartWith(Wire::Pty);
+    ShowAttributes();
+    SetText(8, std::string(150, 'y'));
+    EXPECT_EQ(RowText(8), std::string(99, 'y'));
+    // typed into the open cell and committed by the next button: the cell stops at 99 characters
+    ASSERT_TRUE(plat::test::TypeTableCell(S.tapanel, TAP_TABLE, 1, 10, std::string(120, 't')));
+    ASSERT_TRUE(plat::test::Click(S.tapanel, TAP_SETSTARTUP));
+    EXPECT_EQ(RowText(9), std::string(99, 't'));
 }
 
 TEST_F(Attributes, AFailedSaveSaysSoAndNeverThatItWasSaved) {

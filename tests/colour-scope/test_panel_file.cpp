@@ -502,7 +502,11 @@ const std::map<std::string, std::map<std::string, T>>& KindKeys() {
         {"tab", {{"pages", T::Arr}}},
         {"graph", {{"xAxis", T::Obj}, {"yAxis", T::Obj}, {"cursors", T::Int}, {"cursorColor", T::Colour}}},
         {"stripchart",
-         {{"traces", T::Arr}, {"pointsPerScreen", T::Int}, {"yAxis", T::Obj}, {"xAxis", T::Obj}}},
+         {{"traces", T::Arr},
+          {"pointsPerScreen", T::Int},
+          {"xNumbers", T::Str},
+          {"yAxis", T::Obj},
+          {"xAxis", T::Obj}}},
         {"decoration", {}},
         {"table",
          {{"columns", T::Arr},
@@ -592,7 +596,7 @@ TEST_F(PanelFile, UsesOnlyKindsAndKeysThePanelReaderKnowsWithinItsLimits) {
                         << name;
                     for (const QString& k : o.keys())
                         EXPECT_TRUE(k == "label" || k == "type" || k == "width" || k == "editable" ||
-                                    k == "precision")
+                                    k == "precision" || k == "maxLength")
                             << name << ": column key " << k.toStdString();
                 }
                 if (c.contains("rowLabels")) {
@@ -609,6 +613,9 @@ TEST_F(PanelFile, UsesOnlyKindsAndKeysThePanelReaderKnowsWithinItsLimits) {
                 EXPECT_TRUE(c.value("pointsPerScreen").toInt() >= 1 &&
                             c.value("pointsPerScreen").toInt() <= 100000)
                     << name;
+                if (c.contains("xNumbers")) {
+                    EXPECT_TRUE(S(c, "xNumbers") == "count" || S(c, "xNumbers") == "screen") << name;
+                }
             }
             if (kind == "graph" || kind == "stripchart")
                 for (const char* axis : {"xAxis", "yAxis"}) {
@@ -626,7 +633,7 @@ TEST_F(PanelFile, UsesOnlyKindsAndKeysThePanelReaderKnowsWithinItsLimits) {
 
 // ---------------------------------------------------------------- layout
 // The panel layer puts a control's label above it (17 pixels up, 16 high, 8 points, at least as
-// wide as the control) and a decoration's label on its top border.
+// wide as the control), a frame's label on its top border and a filled box's label above it.
 struct Box {
     std::string name;
     int id;
@@ -663,7 +670,7 @@ std::vector<Box> Boxes(const QJsonObject& panel) {
         const std::string label = c.value("label").toString().toStdString();
         if (!label.empty() && b.kind != "button" && b.kind != "tab") {
             const int tw = LabelWidth(label);
-            if (b.kind == "decoration")
+            if (b.kind == "decoration" && !c.contains("frameColor"))
                 b.label = QRect(b.rect.x() + 8, b.rect.y() - 8, tw, 16);
             else
                 b.label = QRect(b.rect.x(), b.rect.y() - 17, std::max(tw, b.rect.width()), 16);

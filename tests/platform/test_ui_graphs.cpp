@@ -12,7 +12,7 @@
 namespace uitest {
 namespace {
 
-enum { GRAPH = 2, STRIP = 3 };
+enum { GRAPH = 2, STRIP = 3, WINDOW = 4 };
 
 TEST_F(UiTest, AGraphRecordsEveryPlotWithItsStyles) {
     using namespace plat;
@@ -160,6 +160,37 @@ TEST_F(UiTest, AStripChartTakesInterleavedValuesAndKeepsAScreenOfEach) {
     EXPECT_EQ(GetStripChartCount(graphs, STRIP), 0);
     EXPECT_EQ(PlotStripChart(graphs, STRIP, frame1, 6, -1, 0), UIE_INDEX);
     EXPECT_EQ(PlotStripChart(graphs, GRAPH, frame1, 6, 0, 0), UIE_WRONG_KIND);
+}
+
+// What the x axis of a strip chart numbers: the values received (it scrolls), or, for a chart given
+// its whole screen at every plot, the places on the screen.
+TEST_F(UiTest, AStripChartsXAxisNumbersWhatItShows) {
+    using namespace plat;
+    struct Case {
+        int chart;
+        const char* what;
+        double left, right;    // the x axis after three plots of a whole screen
+        double firstX, lastX;  // where the oldest and the newest value of a trace lie
+    };
+    // each plot: four values for each of the traces of the chart (four points per screen)
+    const Case cases[] = {{STRIP, "values received", 8, 11, 8, 11},
+                          {WINDOW, "places on the screen", 0, 3, 0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* plot = WidgetNamed<QCustomPlot>(c.chart == STRIP ? "STRIP" : "WINDOW");
+        ASSERT_NE(plot, nullptr);
+        const int traces = plot->graphCount();
+        const std::vector<double> screen(static_cast<std::size_t>(4 * traces), 1000.0);
+        for (int plotNo = 0; plotNo < 3; ++plotNo)
+            ASSERT_EQ(PlotStripChart(graphs, c.chart, screen), 0);
+        EXPECT_EQ(GetStripChartCount(graphs, c.chart), 12);
+        EXPECT_EQ(plot->xAxis->range().lower, c.left);
+        EXPECT_EQ(plot->xAxis->range().upper, c.right);
+        const QCPGraphDataContainer& data = *plot->graph(0)->data();
+        ASSERT_EQ(data.size(), 4);
+        EXPECT_EQ(data.constBegin()->key, c.firstX);
+        EXPECT_EQ((data.constEnd() - 1)->key, c.lastX);
+    }
 }
 
 TEST_F(UiTest, AStripChartsYAxisIsFixedOrFollowsItsValues) {

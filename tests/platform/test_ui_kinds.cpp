@@ -1,14 +1,21 @@
 // Each control kind: its value set and read back as the widget holds it, the attributes the programs set
 // recorded as set, and the user's acts reaching the callback as the run-time's events (and nothing for a
 // dimmed or hidden control).
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/platform/ui_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace uitest {
 namespace {
@@ -451,6 +458,68 @@ TEST_F(UiTest, AnIndicatorShowsValuesButTakesNone) {
     EXPECT_TRUE(test::CommitValue(kinds, NUM_INT, 4));
     SetCtrlAttribute(kinds, BTN, ATTR_CTRL_MODE, VAL_INDICATOR);
     EXPECT_FALSE(test::Click(kinds, BTN));
+}
+
+TEST_F(UiTest, ASwitchReactsToAMouseClickAnywhereOnItsArea) {
+    using namespace plat;
+    auto* box = WidgetNamed<QCheckBox>("SW");
+    ASSERT_NE(box, nullptr);
+    const int w = box->width(), h = box->height();
+    // beside its text, below it, in the far corners: nowhere near the small box
+    const QPoint points[] = {{w - 2, h / 2}, {w - 2, h - 2}, {w / 2, h - 1}, {w - 2, 1}};
+    double expected = Num(kinds, SW);
+    for (const QPoint& at : points) {
+        SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
+        Events().clear();
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+        expected = expected != 0 ? 0 : 1;
+        EXPECT_EQ(Num(kinds, SW), expected);
+        EXPECT_EQ(EventsOf(kinds, SW), (std::vector<int>{EVENT_LEFT_CLICK, EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    }
+    // an indicator switch is not switched by a click, wherever it lands
+    SetCtrlAttribute(kinds, SW, ATTR_CTRL_MODE, VAL_INDICATOR);
+    Events().clear();
+    for (const QPoint& at : points)
+        QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    EXPECT_EQ(Num(kinds, SW), expected);
+    EXPECT_EQ(EventsOf(kinds, SW), std::vector<int>(std::size(points), EVENT_LEFT_CLICK));
+}
+
+// The file dialog as the user sees it: its confirm button says what the caller asked for, and the
+// name typed is the path returned (an existing file 1, a new name 2).
+TEST_F(UiTest, AFileDialogConfirmsWithTheButtonTheCallerAsks) {
+    struct Case {
+        int label;
+        const char* existing;  // a file to create first, or nullptr
+        const char* button;    // the confirm button's text, without its shortcut mark
+        int result;
+    };
+    const Case cases[] = {{0, nullptr, "OK", 2}, {0, "record.dat", "OK", 1}, {1, nullptr, "Save", 2}};
+    testsupport::ScratchDir dir;
+    plat::test::InstallPopupLog(nullptr);  // the real dialog
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.label) + (c.existing ? " existing" : " new"));
+        const std::string name = c.existing ? c.existing : "new.dat";
+        if (c.existing) dir.Write(name, "x");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            auto* box = dlg->findChild<QDialogButtonBox*>();
+            QPushButton* confirm = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            if (box && !confirm) confirm = box->button(QDialogButtonBox::Save);
+            if (!confirm) return dlg->reject();
+            dlg->selectFile(QString::fromStdString((dir.path() / name).string()));
+            shown = confirm->text().remove('&');
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        });
+        std::string path;
+        const int r = plat::FileSelectPopup(dir.path().string(), "record.dat", "*.dat", "FILENAME!", c.label,
+                                            0, 0, 1, 1, path);
+        EXPECT_EQ(shown.toStdString(), c.button);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(std::filesystem::path(path), dir.path() / name);
+    }
 }
 
 TEST_F(UiTest, AUserChoosesOnlyRingItemsAndTypesOnlyNumbersIntoNumerics) {

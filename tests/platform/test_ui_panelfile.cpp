@@ -89,6 +89,7 @@ const BadFile kBadFiles[] = {
     {"NoTrace", One(R"("kind": "stripchart", "traces": [])"), "at least one trace"},
     {"TooManyPointsPerScreen", One(R"("kind": "stripchart", "traces": [{}], "pointsPerScreen": 200000)"),
      "pointsPerScreen"},
+    {"UnknownXNumbers", One(R"("kind": "stripchart", "traces": [{}], "xNumbers": "time")"), "xNumbers"},
     {"AxisEmptyRange", One(R"("kind": "graph", "yAxis": {"min": 5, "max": 5})"), "axis \"yAxis\": min 5"},
     {"AxisAutoNotBool", One(R"("kind": "graph", "xAxis": {"auto": "yes"})"), "key \"auto\""},
     {"TooManyCursors", One(R"("kind": "graph", "cursors": 100)"), "key \"cursors\""},

@@ -32,6 +32,7 @@ class DecorationBox : public QFrame {
 }  // namespace
 
 bool DecorationControl::Read(DefReader& r) {
+    filled_ = frameColor >= 0 && frameColor != VAL_TRANSPARENT;
     return r.ok();
 }
 

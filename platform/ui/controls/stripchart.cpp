@@ -31,6 +31,10 @@ bool StripChartControl::Read(DefReader& r) {
         traces_.push_back(std::move(tr));
     }
     r.Int("pointsPerScreen", pointsPerScreen_, 1, kMaxPointsPerScreen);
+    std::string numbers = "count";
+    r.String("xNumbers", numbers, 20);
+    if (numbers != "count" && numbers != "screen") r.Fail("xNumbers is \"count\" or \"screen\"");
+    screenPlaces_ = numbers == "screen";
     yAxis_.max = 100;
     if (!ReadAxis(r, "yAxis", yAxis_, true) || !ReadAxis(r, "xAxis", xAxis_, false)) return false;
     return r.ok();
@@ -106,8 +110,10 @@ long long StripChartControl::Count() const {
 void StripChartControl::Redraw() {
     QCustomPlot* g = Plot();
     if (!g) return;
-    // x is the number of the value in its trace: the chart scrolls as values arrive.
-    const long long end = Count();
+    // x is the number of the value in its trace, so the chart scrolls as values arrive; or the
+    // value's place on the screen, for a chart whose program gives it a whole screen at every plot
+    // and where a running count would mean nothing.
+    const long long end = screenPlaces_ ? 0 : Count();
     bool found = false;
     double lo = 0, hi = 0;
     for (std::size_t k = 0; k < traces_.size(); ++k) {
@@ -115,7 +121,7 @@ void StripChartControl::Redraw() {
         QVector<double> xs, ys;
         xs.reserve(static_cast<int>(t.values.size()));
         ys.reserve(static_cast<int>(t.values.size()));
-        const long long first = t.count - static_cast<long long>(t.values.size());
+        const long long first = screenPlaces_ ? 0 : t.count - static_cast<long long>(t.values.size());
         for (std::size_t i = 0; i < t.values.size(); ++i) {
             xs.push_back(static_cast<double>(first + static_cast<long long>(i)));
             ys.push_back(t.values[i]);

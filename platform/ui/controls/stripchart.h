@@ -1,5 +1,7 @@
 // Strip chart: several traces that scroll; values come interleaved (one for each trace in turn) and
-// each trace shows, and keeps, its last points-per-screen values.
+// each trace shows, and keeps, its last points-per-screen values. The x axis numbers the values
+// received since the chart was cleared, or, for a chart that is given its whole screen at every
+// plot (panel file "xNumbers": "screen"), the places on the screen from 0 on the left.
 #pragma once
 
 #include <deque>
@@ -43,7 +45,8 @@ class StripChartControl : public Control {
     void Redraw();
     std::vector<Trace> traces_;
     int pointsPerScreen_ = 100;
-    std::size_t next_ = 0;  // the trace the next value goes to
+    bool screenPlaces_ = false;  // x numbers the places on the screen, not the values received
+    std::size_t next_ = 0;       // the trace the next value goes to
     AxisState yAxis_, xAxis_;
     QPointer<LateReplot> late_;
 };

@@ -6,14 +6,16 @@
 namespace plat::detail {
 
 namespace {
-// A check box that an indicator switch does not let the user change.
+// A check box that reacts to a click anywhere on the control's area, not only on its small box
+// and text (a switch's label often stands beside it as a separate text), and that an indicator
+// switch does not let the user change.
 class SwitchBox : public QCheckBox {
   public:
     using QCheckBox::QCheckBox;
     bool locked = false;
 
   protected:
-    bool hitButton(const QPoint& pos) const override { return !locked && QCheckBox::hitButton(pos); }
+    bool hitButton(const QPoint& pos) const override { return !locked && rect().contains(pos); }
 };
 }  // namespace
 
