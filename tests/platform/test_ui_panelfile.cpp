@@ -186,7 +186,8 @@ struct UnknownCallback {
 void PrintTo(const UnknownCallback& u, std::ostream* os) {
     *os << u.name;
 }
-const std::string kGoodPage = R"({"title": "a", "controls": [{"id": 2, "kind": "button", "callback": "CtrlCB"}]})";
+const std::string kGoodPage =
+    R"({"title": "a", "controls": [{"id": 2, "kind": "button", "callback": "CtrlCB"}]})";
 const UnknownCallback kUnknownCallbacks[] = {
     {"OfAControl", R"({"id": 2, "kind": "button", "callback": "CtrlCB"},
                       {"id": 3, "kind": "button", "callback": "NoSuchCB"})"},
