@@ -195,7 +195,6 @@ int BuildPanel(DefReader& def, int parentHandle, QWidget* parentWidget, std::str
             DiscardPanel(h);
             return UIE_RESOURCE;
         }
-        ctrl->panel = raw;
         if (!ctrl->callbackName.empty()) {
             auto it = g_callbacks.controls.find(ctrl->callbackName);
             if (it == g_callbacks.controls.end()) {
@@ -205,6 +204,9 @@ int BuildPanel(DefReader& def, int parentHandle, QWidget* parentWidget, std::str
             }
             ctrl->callback = it->second;
         }
+        // A control points at its panel only once the panel holds it: one dropped on a way out above
+        // must not read the panel as it goes.
+        ctrl->panel = raw;
         Control* cr = ctrl.get();
         raw->controls[cr->id] = std::move(ctrl);
         cr->Create(w);

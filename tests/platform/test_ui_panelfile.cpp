@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/platform/ui_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace uitest {
 namespace {
@@ -176,6 +177,57 @@ TEST(PanelFile, AGoodFileLoadsAndAFixedFileIsReadAgain) {
     std::filesystem::remove(path);
     EXPECT_EQ(plat::LoadPanel(0, path, 1), plat::UIE_FILE);
 }
+
+// A callback the program does not have ends the build wherever it is named, also when a part of the
+// panel (tab pages among it) is already built; nothing of the panel is left.
+struct UnknownCallback {
+    const char* name;
+    std::string controls;  // of the panel MAINP
+};
+void PrintTo(const UnknownCallback& u, std::ostream* os) {
+    *os << u.name;
+}
+const std::string kGoodPage =
+    R"({"title": "a", "controls": [{"id": 2, "kind": "button", "callback": "CtrlCB"}]})";
+const UnknownCallback kUnknownCallbacks[] = {
+    {"OfAControl", R"({"id": 2, "kind": "button", "callback": "CtrlCB"},
+                      {"id": 3, "kind": "button", "callback": "NoSuchCB"})"},
+    {"OfAControlOnATabPage",
+     R"({"id": 2, "kind": "tab", "pages": [)" + kGoodPage +
+         R"(, {"title": "b", "controls": [{"id": 2, "kind": "button", "callback": "CtrlCB"},
+                                           {"id": 3, "kind": "button", "callback": "NoSuchCB"}]}]})"},
+    {"OfATabPage",
+     R"({"id": 2, "kind": "tab", "pages": [)" + kGoodPage + R"(, {"title": "b", "callback": "NoSuchCB"}]})"},
+    {"OfAControlAfterATab", R"({"id": 2, "kind": "tab", "pages": [)" + kGoodPage + R"(]},
+                              {"id": 3, "kind": "button", "callback": "NoSuchCB"})"},
+};
+
+class UnknownCallbackInFile : public ::testing::TestWithParam<UnknownCallback> {};
+
+TEST_P(UnknownCallbackInFile, EndsTheBuildAndLeavesNothing) {
+    plat::InitCVIRTE();
+    plat::CallbackTable t;
+    t.controls = {{"CtrlCB", CtrlCB}};
+    t.panels = {{"PanelCB", PanelCB}};
+    plat::SetCallbackTable(t);
+    const testsupport::ScratchDir dir;
+    const std::string path = dir.Write("unknown.uir", Panel(GetParam().controls)).string();
+    const std::string good = dir.Write("good.uir", Panel("")).string();
+    // handles are handed out in turn: the panels of the failed build lie between these two
+    const int before = plat::LoadPanel(0, good, 1);
+    ASSERT_GT(before, 0) << plat::GetPanelFileError();
+    EXPECT_EQ(plat::LoadPanel(0, path, 1), plat::UIE_CALLBACK);
+    EXPECT_NE(plat::GetPanelFileError().find("NoSuchCB"), std::string::npos) << plat::GetPanelFileError();
+    const int after = plat::LoadPanel(0, good, 1);
+    ASSERT_GT(after, before + 1);
+    for (int h = before + 1; h < after; ++h)
+        EXPECT_FALSE(plat::PanelExists(h)) << h;
+    plat::DiscardPanel(before);
+    plat::DiscardPanel(after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownCallbackInFile, ::testing::ValuesIn(kUnknownCallbacks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PanelFile, AFileTooLargeIsNotRead) {
     const std::string path = (std::filesystem::temp_directory_path() / "plat-huge.uir").string();
