@@ -94,22 +94,15 @@ class Recorder : public ColourTest {
             if (r.order() == 50) v.push_back(r.word(2));
         return v;
     }
-    // Gives every data request its own block: the block of request n (counted from the start) is
-    // NumberedBlock(n), set as soon as the request before it was logged.
-    void NumberEveryRequest() {
-        sensor.setDataBlock(NumberedBlock(sensor.requestCount()));
-        plat::test::When(
-            [this] {
-                const int n = sensor.requestCount();
-                if (n != numbered_) {
-                    numbered_ = n;
-                    sensor.setDataBlock(NumberedBlock(n));
-                }
-                return false;
-            },
-            [] {});
+    // Gives every data frame from now on its own block: the i-th frame (from 0) carries
+    // NumberedBlock(first + i). The sensor itself knows every frame's block in advance, so no
+    // request can be answered before its block is set, however the threads are scheduled.
+    void NumberEveryFrame(int first) {
+        std::vector<sim::DataWords> blocks;
+        for (int i = 0; i < 64; ++i)
+            blocks.push_back(NumberedBlock(first + i));
+        sensor.setDataBlocks(std::move(blocks));
     }
-    int numbered_ = -1;
 
     void StartRecorder(Wire w, int mode) {
         StartWith(w);
@@ -232,8 +225,8 @@ TEST_P(TimedWired, ANumberOfValuesPacedFromEachRequestsStart) {
     StartRecorder(GetParam(), 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 2));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     testsupport::SensorClock fast(sensor, 20);
     bool redWhileRunning = false, lockedWhileRunning = false;
     plat::test::When([&] { return sensor.requests().size() >= 1; },
@@ -278,8 +271,8 @@ TEST_P(TimedWired, ANumberOfValuesPacedFromEachRequestsStart) {
 TEST_P(TimedWired, ContinuousUntilStop) {
     StartRecorder(GetParam(), 1);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     testsupport::SensorClock fast(sensor, 20);
     std::vector<double> counts;
     plat::test::When([&] { return Frames() >= 4; }, [&] { EXPECT_TRUE(RecClick(RECP_STOP)); });
@@ -297,8 +290,8 @@ TEST_P(TimedWired, ContinuousUntilStop) {
 TEST_P(TimedWired, ATimeOutMidRunKeepsTheLinesBeforeIt) {
     StartRecorder(GetParam(), 1);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     sensor.pushFault(Fault::silence().atRequest(first + 3));  // the third request
     testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
@@ -318,14 +311,16 @@ TEST_F(Recorder, ASlowReplyIsFollowedByTheNextRequestAtOnce) {
     StartRecorder(Wire::Pty, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
-    sensor.pushFault(Fault::late(0.2).atRequest(first + 2));  // 2 s of the program's clock
-    testsupport::FastClock fast(10);
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
+    // Longer than the interval, shorter than the program's limit; awaited in real time.
+    sensor.pushFault(Fault::late(1.5).atRequest(first + 2));
+    testsupport::SensorClock fast(sensor, 10);
+    fast.awaitLateReplies();
     ASSERT_TRUE(RecClick(RECP_START));
     const auto reqs = sensor.requests();
     ASSERT_EQ(reqs.size(), 3u);
-    EXPECT_GE(std::chrono::duration<double>(reqs[2].time - reqs[1].time).count(), 0.2);
+    EXPECT_GE(std::chrono::duration<double>(reqs[2].time - reqs[1].time).count(), 1.5);
     const auto lines = FileLines();
     ASSERT_EQ(lines.size(), 4u);
     for (int i = 0; i < 3; ++i)
@@ -540,8 +535,8 @@ TEST_F(Recorder, TheGraphPanelDrawsOneLinePerSignal) {
     StartRecorder(Wire::Tcp, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 4));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
     const int graphs[] = {GRAPHP_GRAPHRED, GRAPHP_GRAPHGREEN, GRAPHP_GRAPHBLUE, GRAPHP_GRAPHX,

@@ -109,7 +109,8 @@ struct FaultCase {
     const char* name;
     Fault fault;
 };
-// The late reply comes last: it arrives long after its wait has ended.
+// The late reply comes last: it arrives long after its wait has ended (awaited in real time for a
+// second, the sensor's grace on the test clock, then at 20 times).
 const FaultCase kFailingReplies[] = {
     {"Silence", Fault::silence()},
     {"Short", Fault::shortReply(20)},
@@ -117,21 +118,22 @@ const FaultCase kFailingReplies[] = {
     {"WrongHeaderByte0", Fault::wrongHeader(0, 0x01)},
     {"WrongEchoByte", Fault::wrongEcho(5)},
     {"Closed", Fault::closeConnection()},
-    {"Late", Fault::late(1.0)},
+    {"Late", Fault::late(2.5)},
 };
 // A version reply is taken on its length alone, so only a missing or short one fails.
 const FaultCase kFailingVersionReplies[] = {
     {"Silence", Fault::silence()},
     {"Short", Fault::shortReply(35)},
     {"Closed", Fault::closeConnection()},
-    {"Late", Fault::late(1.0)},
+    {"Late", Fault::late(2.5)},
 };
 
 TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
     SettingsFor(GetParam());
     Start();
     {
-        testsupport::FastClock fast(20);  // every wait of the loop is meant to time out
+        // Every wait of the loop is meant to time out; the wrong replies are awaited all the same.
+        testsupport::SensorClock fast(sensor, 20);
         for (const auto& fc : kFailingReplies) {
             SCOPED_TRACE(fc.name);
             if (std::string(fc.name) == "Closed" && GetParam() == Wire::Tcp) continue;  // own test below
@@ -156,8 +158,8 @@ TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
         ASSERT_EQ(plat::GetInQLen(kCom), 36) << "the late reply";
     } else {
         // A TCP conversation shows no bytes before they are taken (the program drops unexpected
-        // ones as they come): give the late reply its second after its request, and a margin.
-        while (std::chrono::steady_clock::now() < lateRequest + std::chrono::milliseconds(2000))
+        // ones as they come): give the late reply its time after its request, and a margin.
+        while (std::chrono::steady_clock::now() < lateRequest + std::chrono::milliseconds(3500))
             plat::WaitForSystemEvents(0.05);
     }
     ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1600, 0));
@@ -169,7 +171,7 @@ TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
 TEST_P(OnWire, EveryFaultInTheVersionReplyGivesTheTimeoutReport) {
     SettingsFor(GetParam());
     Start();
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     sensor.setVersion("ANOTHER SENSOR V1.0 ................");
     for (const auto& fc : kFailingVersionReplies) {
         SCOPED_TRACE(fc.name);
