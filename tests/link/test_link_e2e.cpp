@@ -262,6 +262,20 @@ TEST_P(OnWire, DuringAWaitEventsRunAndItSleepsUntilTheReply) {
     EXPECT_LT(plat::ProcessSystemEventsCount() - before, 100);
 }
 
+// The test clock: a request that takes its time to reach the sensor (a slow line here, a busy
+// machine elsewhere) is awaited in real time; only silence flies.
+TEST_P(OnWire, ARequestSlowToReachTheSensorIsAwaitedInRealTime) {
+    SettingsFor(GetParam());
+    Start();
+    sensor.setPacing(true, 600);  // 0.6 s for the request to go in, 0.6 s for its echo to come out
+    testsupport::SensorClock fast(sensor, 20);
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    sensorlink::CheckEcho(2);
+    EXPECT_EQ(sensorlink::g.comecho, 1);
+    EXPECT_EQ(MainStatus(), kVersion);
+}
+
 INSTANTIATE_TEST_SUITE_P(Wires, OnWire, ::testing::Values(Wire::Pty, Wire::Tcp),
                          [](const auto& info) { return std::string(WireName(info.param)); });
 
@@ -320,6 +334,21 @@ TEST_F(ProgramTest, AnUnknownProtocolOpensNoLinkAndNeverTakesStaleBytesForAVersi
     sensorlink::CheckComLine();
     ExpectTimeoutReport();
     EXPECT_EQ(std::string(sensorlink::g.version, 36), kVersion);
+}
+
+// The program's own work is no silence: the test clock speeds up only waits, which look at it every
+// millisecond or so.
+TEST(TestClock, RunsAtRealPaceWhileTheProgramWorks) {
+    testsupport::FastClock fast(20);
+    for (int i = 0; i < 3; ++i) {
+        const double t0 = plat::Timer();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        const double worked = plat::Timer() - t0;
+        EXPECT_GE(worked, 0.1);
+        EXPECT_LT(worked, 0.1 + 20 * 0.01) << "at most a few milliseconds of it sped up";
+    }
 }
 
 // ---- start-up and the settings file ----
