@@ -7,9 +7,11 @@
 
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "colour-scope/core/graph_geometry.h"
 #include "colour-scope/core/record_file.h"
+#include "platform/rs232/rs232.h"
 #include "tests/colour-scope/colour_fixture.h"
 
 using namespace colourtest;
@@ -302,6 +304,42 @@ TEST_P(TimedWired, ATimeOutMidRunKeepsTheLinesBeforeIt) {
     ExpectTimeoutReport();
     EXPECT_EQ(Saved(), 1u);  // every line of the run is in the file
     ExpectButtonsFree();
+}
+
+// A reply that comes after its request's limit is dropped before the next request goes out: the
+// next run records and shows its own frame, never the late one.
+TEST_P(TimedWired, ALateReplyIsNeverTakenForTheNextRequest) {
+    StartRecorder(GetParam(), 0);
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 1));
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
+    // Long after the limit of 3 s (awaited for a second in real time, then 20 times faster).
+    sensor.pushFault(Fault::late(2.5).atRequest(first + 1));
+    const std::uint64_t writtenBefore = sensor.bytesWritten();
+    {
+        testsupport::SensorClock fast(sensor, 20);
+        ASSERT_TRUE(RecClick(RECP_START));
+    }
+    ExpectTimeoutReport();
+    EXPECT_EQ(FileLines().size(), 1u);
+    // The late reply reaches the program while nothing waits for it and no event runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((sensor.bytesWritten() < writtenBefore + 36 || sensor.outputQueued()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(sensor.bytesWritten(), writtenBefore + 36) << "the late reply";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (GetParam() == Wire::Pty) ASSERT_EQ(plat::GetInQLen(sensorlink::g.comport), 36);
+    OpenRecorder();  // the connection panel took its place
+    sensor.clearLog();
+    ASSERT_TRUE(RecClick(RECP_START));
+    EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{5}));
+    const auto lines = FileLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(ValuesOf(lines[1]), LineValues(NumberedBlock(first + 1)));
+    EXPECT_EQ(Int(datap(), DATAP_RED), NumberedBlock(first + 1)[0]);
+    EXPECT_EQ(Int(S.graphpanel, GRAPHP_TEMP), NumberedBlock(first + 1)[10]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorder, TimedWired, ::testing::Values(Wire::Pty, Wire::Tcp),
