@@ -46,7 +46,7 @@ class Channel {
     bool open() const { return fd >= 0; }
     bool blocked() const { return blocked_; }
     bool outputQueued() const { return !tx_.empty(); }
-    std::uint64_t bytesWritten() const { return written_; }  // since the start, over every connection
+    std::uint64_t bytesWritten() const { return written_; }    // since the start, over every connection
     std::uint64_t bytesReceived() const { return received_; }  // read from the line, likewise
     bool inputQueued() const { return !rx_.empty(); }          // read but not yet taken in (paced)
     void unblock() { blocked_ = false; }

@@ -14,8 +14,8 @@
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
-#include "tests/support/sensor_clock.h"
 #include "tests/support/panel_reads.h"
+#include "tests/support/sensor_clock.h"
 #include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
 

@@ -69,7 +69,10 @@ class SensorClock {
   private:
     struct State {
         explicit State(const sim::SensorSim& s)
-            : sensor(s), seen(SensorActivity(s)), sentBase(plat::LineBytesWritten()), receivedBase(s.bytesReceived()) {}
+            : sensor(s),
+              seen(SensorActivity(s)),
+              sentBase(plat::LineBytesWritten()),
+              receivedBase(s.bytesReceived()) {}
         ~State() {
             if (fd >= 0) ::close(fd);
         }
@@ -150,9 +153,9 @@ class SensorClock {
         std::uint64_t lastWritten = 0;    // bytes written at the last look
         bool answerEndsGrace = true;
         bool awaitLate = false;
-        std::uint64_t sentBase;          // the program's bytes written, at the start
-        std::uint64_t receivedBase;      // the sensor's bytes received, at the start (less any lost)
-        std::uint64_t lastSent = 0;      // while bytes are missing: the counts at the last look
+        std::uint64_t sentBase;      // the program's bytes written, at the start
+        std::uint64_t receivedBase;  // the sensor's bytes received, at the start (less any lost)
+        std::uint64_t lastSent = 0;  // while bytes are missing: the counts at the last look
         std::uint64_t lastReceived = 0;
         std::chrono::steady_clock::time_point missingSince{};
     };
