@@ -330,7 +330,9 @@ TEST_P(TimedWired, ALateReplyIsNeverTakenForTheNextRequest) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(sensor.bytesWritten(), writtenBefore + 36) << "the late reply";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (GetParam() == Wire::Pty) ASSERT_EQ(plat::GetInQLen(sensorlink::g.comport), 36);
+    if (GetParam() == Wire::Pty) {
+        ASSERT_EQ(plat::GetInQLen(sensorlink::g.comport), 36);
+    }
     OpenRecorder();  // the connection panel took its place
     sensor.clearLog();
     ASSERT_TRUE(RecClick(RECP_START));
