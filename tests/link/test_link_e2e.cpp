@@ -341,13 +341,14 @@ TEST_F(ProgramTest, AnUnknownProtocolOpensNoLinkAndNeverTakesStaleBytesForAVersi
 TEST(TestClock, RunsAtRealPaceWhileTheProgramWorks) {
     testsupport::FastClock fast(20);
     for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         const double t0 = plat::Timer();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (std::chrono::steady_clock::now() < until) {
+        while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(100)) {
         }
         const double worked = plat::Timer() - t0;
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_GE(worked, 0.1);
-        EXPECT_LT(worked, 0.1 + 20 * 0.01) << "at most a few milliseconds of it sped up";
+        EXPECT_LE(worked, real + 19 * 0.005) << "at most a few milliseconds of it sped up";
     }
 }
 
