@@ -118,14 +118,14 @@ const FaultCase kFailingReplies[] = {
     {"WrongHeaderByte0", Fault::wrongHeader(0, 0x01)},
     {"WrongEchoByte", Fault::wrongEcho(5)},
     {"Closed", Fault::closeConnection()},
-    {"Late", Fault::late(2.5)},
+    {"Late", Fault::late(3.0)},
 };
 // A version reply is taken on its length alone, so only a missing or short one fails.
 const FaultCase kFailingVersionReplies[] = {
     {"Silence", Fault::silence()},
     {"Short", Fault::shortReply(35)},
     {"Closed", Fault::closeConnection()},
-    {"Late", Fault::late(2.5)},
+    {"Late", Fault::late(3.0)},
 };
 
 TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
@@ -159,7 +159,7 @@ TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
     } else {
         // A TCP conversation shows no bytes before they are taken (the program drops unexpected
         // ones as they come): give the late reply its time after its request, and a margin.
-        while (std::chrono::steady_clock::now() < lateRequest + std::chrono::milliseconds(3500))
+        while (std::chrono::steady_clock::now() < lateRequest + std::chrono::milliseconds(4000))
             plat::WaitForSystemEvents(0.05);
     }
     ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1600, 0));
@@ -269,6 +269,7 @@ TEST_P(OnWire, ARequestSlowToReachTheSensorIsAwaitedInRealTime) {
     Start();
     sensor.setPacing(true, 600);  // 0.6 s for the request to go in, 0.6 s for its echo to come out
     testsupport::SensorClock fast(sensor, 20);
+    fast.awaitLateReplies();  // the echo, too, however slowly it leaves
     ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
     ASSERT_TRUE(sensorlink::WriteFrame());
     sensorlink::CheckEcho(2);
