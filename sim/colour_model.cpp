@@ -107,6 +107,15 @@ void ColourScene::setDataBlock(const DataWords& words) {
     block_ = words;
 }
 
+void ColourScene::setDataBlocks(std::vector<DataWords> blocks) {
+    if (blocks.empty()) {
+        setDataBlock(DataWords{});
+        return;
+    }
+    kind_ = Kind::Blocks;
+    blocks_ = std::move(blocks);
+}
+
 void ColourScene::setReading(const ColourReading& reading) {
     kind_ = Kind::Reading;
     reading_ = reading;
@@ -158,6 +167,7 @@ ColourReading ColourScene::readingAt(std::uint64_t frame, Clock::time_point now)
 DataWords ColourScene::wordsAt(std::uint64_t frame, Clock::time_point now, const ParameterSet& set,
                                const CalibrationFactors& factors) const {
     if (kind_ == Kind::Block) return block_;
+    if (kind_ == Kind::Blocks) return blocks_[std::min<std::uint64_t>(frame, blocks_.size() - 1)];
     const ColourReading r = readingAt(frame, now);
     std::array<std::uint16_t, 3> raw{r.rawR, r.rawG, r.rawB};
     if (r.jitter > 0) {

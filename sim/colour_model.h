@@ -148,6 +148,8 @@ ColourEvaluation evaluateColour(const ParameterSet& set, std::uint16_t x, std::u
 class ColourScene {
   public:
     void setDataBlock(const DataWords& words);  // every frame carries exactly these words
+    // Frame k carries blocks[k] exactly, the frames after the last one the last block.
+    void setDataBlocks(std::vector<DataWords> blocks);
     void setReading(const ColourReading& reading);
     void setPath(std::vector<PathPoint> points, PathOptions options, Clock::time_point now);
     // Raw red, green, blue at the given levels with `spread` as jitter, X/Y/INT derived.
@@ -161,9 +163,10 @@ class ColourScene {
                       const CalibrationFactors& factors) const;
 
   private:
-    enum class Kind { Block, Reading, Path };
+    enum class Kind { Block, Blocks, Reading, Path };
     Kind kind_ = Kind::Block;
     DataWords block_{};
+    std::vector<DataWords> blocks_;
     ColourReading reading_;
     std::vector<PathPoint> path_;
     PathOptions options_;

@@ -146,6 +146,11 @@ void ColourSensor::setDataBlock(const DataWords& words) {
     sceneChanged();
 }
 
+void ColourSensor::setDataBlocks(std::vector<DataWords> blocks) {
+    scene_.setDataBlocks(std::move(blocks));
+    sceneChanged();
+}
+
 void ColourSensor::setReading(const ColourReading& reading) {
     scene_.setReading(reading);
     sceneChanged();

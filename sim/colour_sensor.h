@@ -69,6 +69,7 @@ class ColourSensor {
     // Each data frame (reply to order 5 or sent by itself) is frame number 0, 1, ... of the scene
     // (counted again from 0 whenever the scene is set).
     void setDataBlock(const DataWords& words);
+    void setDataBlocks(std::vector<DataWords> blocks);
     void setReading(const ColourReading& reading);
     void setPath(std::vector<PathPoint> points, PathOptions options, Clock::time_point now);
     void setWhiteTarget(const std::array<std::uint16_t, 3>& levels, std::uint16_t spread);

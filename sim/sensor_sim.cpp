@@ -405,6 +405,11 @@ void SensorSim::setDataBlock(const DataWords& words) {
     d->colour.setDataBlock(words);
 }
 
+void SensorSim::setDataBlocks(std::vector<DataWords> blocks) {
+    std::lock_guard lk(d->m);
+    d->colour.setDataBlocks(std::move(blocks));
+}
+
 void SensorSim::setReading(const ColourReading& reading) {
     std::lock_guard lk(d->m);
     d->colour.setReading(reading);
@@ -545,6 +550,16 @@ std::uint64_t SensorSim::bytesWritten() const {
 bool SensorSim::outputQueued() const {
     std::lock_guard lk(d->m);
     return d->tcp.client.outputQueued() || d->pty.master.outputQueued();
+}
+
+std::uint64_t SensorSim::bytesReceived() const {
+    std::lock_guard lk(d->m);
+    return d->tcp.client.bytesReceived() + d->pty.master.bytesReceived();
+}
+
+bool SensorSim::inputQueued() const {
+    std::lock_guard lk(d->m);
+    return d->tcp.client.inputQueued() || d->pty.master.inputQueued();
 }
 
 std::size_t SensorSim::droppedBytes() const {

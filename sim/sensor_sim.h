@@ -156,6 +156,8 @@ class SensorSim {
     // Steering the data frames (replies to order 5 and automatically sent frames). Each call
     // starts the scene again at frame 0; every data frame made advances it by one.
     //   setDataBlock     every frame carries exactly these 16 words (frame words 2..17)
+    //   setDataBlocks    frame k carries blocks[k], every frame after the last one the last block
+    //                    (frames are counted from the call, so each frame's block is known ahead)
     //   setReading       a fixed colour: raw values, X/Y/INT (or derived), temperature, ...;
     //                    colour number and group from the RAM teach table unless the reading
     //                    fixes them (see ColourReading, evaluateColour)
@@ -166,6 +168,7 @@ class SensorSim {
     //                    white-light calibration: the means over 100 frames are the levels and
     //                    every frame's raw spread max - min is `spread` (equal levels)
     void setDataBlock(const DataWords& words);
+    void setDataBlocks(std::vector<DataWords> blocks);
     void setReading(const ColourReading& reading);
     void setPath(std::vector<PathPoint> points, PathOptions options = {});
     void setWhiteTarget(std::uint16_t level, std::uint16_t spread);
@@ -211,6 +214,10 @@ class SensorSim {
     // output is still queued (paced, late, in pieces or held back by a full line).
     std::uint64_t bytesWritten() const;
     bool outputQueued() const;
+    // Bytes read from the program since the start (TCP and the pseudo-terminal), and whether any
+    // of them wait to be taken in (paced input).
+    std::uint64_t bytesReceived() const;
+    bool inputQueued() const;
     void clearLog();  // requests and boot-loader logs (not the count)
 
     // Wait until the request log holds at least n entries (or the boot log n lines, or the boot

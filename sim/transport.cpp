@@ -192,6 +192,7 @@ Channel::ReadResult Channel::readIn(Clock::time_point now, double bt) {
         }
         return ReadResult::Error;
     }
+    received_ += std::uint64_t(n);
     for (ssize_t i = 0; i < n; ++i) {
         if (bt > 0.0) {
             rxClock_ = std::max(rxClock_, now) + toDuration(bt);

@@ -46,7 +46,9 @@ class Channel {
     bool open() const { return fd >= 0; }
     bool blocked() const { return blocked_; }
     bool outputQueued() const { return !tx_.empty(); }
-    std::uint64_t bytesWritten() const { return written_; }  // since the start, over every connection
+    std::uint64_t bytesWritten() const { return written_; }    // since the start, over every connection
+    std::uint64_t bytesReceived() const { return received_; }  // read from the line, likewise
+    bool inputQueued() const { return !rx_.empty(); }          // read but not yet taken in (paced)
     void unblock() { blocked_ = false; }
 
     // Drops queued input and output (not the dropped-byte count).
@@ -92,6 +94,7 @@ class Channel {
     Clock::time_point lastDone_{};
     bool blocked_ = false;  // the last write could not take everything
     std::uint64_t written_ = 0;
+    std::uint64_t received_ = 0;
 };
 
 // TCP on 127.0.0.1: a listening socket and at most one client; a new client replaces the old one

@@ -309,6 +309,7 @@ int ComWrt(int port, const char* buf, int n) {
             const ssize_t r = ::write(fd, buf + written, static_cast<size_t>(room));
             if (r > 0) {
                 written += static_cast<int>(r);
+                CountLineBytesWritten(static_cast<std::size_t>(r));
                 continue;
             }
             if (r < 0 && errno == EINTR) continue;

@@ -19,6 +19,8 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include "platform/util/utility.h"
+
 namespace plat {
 
 namespace {
@@ -287,6 +289,7 @@ int ClientTCPWrite(unsigned handle, const void* buf, int n, unsigned timeoutMs) 
     QTcpSocket& s = *c->socket;
     if (s.state() != QAbstractSocket::ConnectedState) return kTcpConnectionClosed;
     if (s.write(static_cast<const char*>(buf), n) != n) return kTcpWriteFailed;
+    CountLineBytesWritten(static_cast<std::size_t>(n));  // they leave now or with the next events
     const auto deadline = deadlineAfterMs(timeoutMs);
     while (s.bytesToWrite() > 0) {
         const int left = msLeft(deadline);

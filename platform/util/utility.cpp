@@ -1,6 +1,7 @@
 #include "platform/util/utility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -86,6 +87,18 @@ void SetTestClock(std::function<double()> clock) {
 bool HasTestClock() {
     std::lock_guard<std::mutex> lock(clockMutex());
     return static_cast<bool>(testClock());
+}
+
+namespace {
+std::atomic<std::uint64_t> g_lineBytesWritten{0};
+}  // namespace
+
+std::uint64_t LineBytesWritten() {
+    return g_lineBytesWritten.load();
+}
+
+void CountLineBytesWritten(std::size_t n) {
+    g_lineBytesWritten += n;
 }
 
 void Sleep(int ms) {

@@ -4,6 +4,8 @@
 // All results follow the run-time convention: 0 (or a positive count) on success, negative on failure.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +20,11 @@ void SetTestClock(std::function<double()> clock);
 // True while a test clock replaces the real one. Waits then sleep in short real-time steps, since
 // they cannot tell how fast the test clock runs.
 bool HasTestClock();
+// Bytes handed to serial ports and TCP conversations since the start (the port layers count them).
+// A test clock compares them with what the other end has taken in: a request still on its way is
+// a wait for an answer, not a silence.
+std::uint64_t LineBytesWritten();
+void CountLineBytesWritten(std::size_t n);
 
 // Pauses the calling thread for `ms` milliseconds. Processes no events: nothing can run meanwhile.
 void Sleep(int ms);

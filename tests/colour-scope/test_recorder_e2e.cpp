@@ -10,9 +10,11 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "colour-scope/core/graph_geometry.h"
 #include "colour-scope/core/record_file.h"
+#include "platform/rs232/rs232.h"
 #include "tests/colour-scope/colour_fixture.h"
 
 using namespace colourtest;
@@ -97,22 +99,15 @@ class Recorder : public ColourTest {
             if (r.order() == 50) v.push_back(r.word(2));
         return v;
     }
-    // Gives every data request its own block: the block of request n (counted from the start) is
-    // NumberedBlock(n), set as soon as the request before it was logged.
-    void NumberEveryRequest() {
-        sensor.setDataBlock(NumberedBlock(sensor.requestCount()));
-        plat::test::When(
-            [this] {
-                const int n = sensor.requestCount();
-                if (n != numbered_) {
-                    numbered_ = n;
-                    sensor.setDataBlock(NumberedBlock(n));
-                }
-                return false;
-            },
-            [] {});
+    // Gives every data frame from now on its own block: the i-th frame (from 0) carries
+    // NumberedBlock(first + i). The sensor itself knows every frame's block in advance, so no
+    // request can be answered before its block is set, however the threads are scheduled.
+    void NumberEveryFrame(int first) {
+        std::vector<sim::DataWords> blocks;
+        for (int i = 0; i < 64; ++i)
+            blocks.push_back(NumberedBlock(first + i));
+        sensor.setDataBlocks(std::move(blocks));
     }
-    int numbered_ = -1;
 
     void StartRecorder(Wire w, int mode) {
         StartWith(w);
@@ -235,8 +230,8 @@ TEST_P(TimedWired, ANumberOfValuesPacedFromEachRequestsStart) {
     StartRecorder(GetParam(), 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 2));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     testsupport::SensorClock fast(sensor, 20);
     bool redWhileRunning = false, lockedWhileRunning = false;
     plat::test::When([&] { return sensor.requests().size() >= 1; },
@@ -281,8 +276,8 @@ TEST_P(TimedWired, ANumberOfValuesPacedFromEachRequestsStart) {
 TEST_P(TimedWired, ContinuousUntilStop) {
     StartRecorder(GetParam(), 1);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     testsupport::SensorClock fast(sensor, 20);
     std::vector<double> counts;
     plat::test::When([&] { return Frames() >= 4; }, [&] { EXPECT_TRUE(RecClick(RECP_STOP)); });
@@ -300,8 +295,8 @@ TEST_P(TimedWired, ContinuousUntilStop) {
 TEST_P(TimedWired, ATimeOutMidRunKeepsTheLinesBeforeIt) {
     StartRecorder(GetParam(), 1);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     sensor.pushFault(Fault::silence().atRequest(first + 3));  // the third request
     testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
@@ -314,6 +309,44 @@ TEST_P(TimedWired, ATimeOutMidRunKeepsTheLinesBeforeIt) {
     ExpectButtonsFree();
 }
 
+// A reply that comes after its request's limit is dropped before the next request goes out: the
+// next run records and shows its own frame, never the late one.
+TEST_P(TimedWired, ALateReplyIsNeverTakenForTheNextRequest) {
+    StartRecorder(GetParam(), 0);
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 1));
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
+    // Long after the limit of 3 s (awaited for a second in real time, then 20 times faster).
+    sensor.pushFault(Fault::late(2.5).atRequest(first + 1));
+    const std::uint64_t writtenBefore = sensor.bytesWritten();
+    {
+        testsupport::SensorClock fast(sensor, 20);
+        ASSERT_TRUE(RecClick(RECP_START));
+    }
+    ExpectTimeoutReport();
+    EXPECT_EQ(FileLines().size(), 1u);
+    // The late reply reaches the program while nothing waits for it and no event runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((sensor.bytesWritten() < writtenBefore + 36 || sensor.outputQueued()) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(sensor.bytesWritten(), writtenBefore + 36) << "the late reply";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (GetParam() == Wire::Pty) {
+        ASSERT_EQ(plat::GetInQLen(sensorlink::g.comport), 36);
+    }
+    OpenRecorder();  // the connection panel took its place
+    sensor.clearLog();
+    ASSERT_TRUE(RecClick(RECP_START));
+    EXPECT_EQ(Orders(), (std::vector<std::uint16_t>{5}));
+    const auto lines = FileLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(ValuesOf(lines[1]), LineValues(NumberedBlock(first + 1)));
+    EXPECT_EQ(Int(datap(), DATAP_RED), NumberedBlock(first + 1)[0]);
+    EXPECT_EQ(Int(S.graphpanel, GRAPHP_TEMP), NumberedBlock(first + 1)[10]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Recorder, TimedWired, ::testing::Values(Wire::Pty, Wire::Tcp),
                          [](const auto& info) { return std::string(WireName(info.param)); });
 
@@ -321,14 +354,16 @@ TEST_F(Recorder, ASlowReplyIsFollowedByTheNextRequestAtOnce) {
     StartRecorder(Wire::Pty, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
-    sensor.pushFault(Fault::late(0.2).atRequest(first + 2));  // 2 s of the program's clock
-    testsupport::FastClock fast(10);
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
+    // Longer than the interval, shorter than the program's limit; awaited in real time.
+    sensor.pushFault(Fault::late(1.5).atRequest(first + 2));
+    testsupport::SensorClock fast(sensor, 10);
+    fast.awaitLateReplies();
     ASSERT_TRUE(RecClick(RECP_START));
     const auto reqs = sensor.requests();
     ASSERT_EQ(reqs.size(), 3u);
-    EXPECT_GE(std::chrono::duration<double>(reqs[2].time - reqs[1].time).count(), 0.2);
+    EXPECT_GE(std::chrono::duration<double>(reqs[2].time - reqs[1].time).count(), 1.5);
     const auto lines = FileLines();
     ASSERT_EQ(lines.size(), 4u);
     for (int i = 0; i < 3; ++i)
@@ -622,8 +657,8 @@ TEST_F(Recorder, TheGraphPanelDrawsOneLinePerSignal) {
     StartRecorder(Wire::Tcp, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 4));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    const int first = sensor.requestCount();  // numbers the blocks of this run
+    NumberEveryFrame(first);
     testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
     const int graphs[] = {GRAPHP_GRAPHRED, GRAPHP_GRAPHGREEN, GRAPHP_GRAPHBLUE, GRAPHP_GRAPHX,

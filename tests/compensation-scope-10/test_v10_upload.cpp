@@ -165,9 +165,9 @@ TEST_P(UploadFault, StopsAtTheFailingFrameWithFailure) {
     plat::SetCtrlVal(p(), ids().progress, 123.0);
     sensor.clearLog();
     const int failing = sensor.requestCount() + fc.failingFrame;
-    // Fast only once the failing frame is in: the frames before it get their echoes in real time.
-    testsupport::FastClock fast(20, [&] { return sensor.requestCount() >= failing; });
     sensor.pushFault(Fault(fc.fault).atRequest(failing));
+    // Every echo, the wrong ones too, is awaited in real time; only the silence flies.
+    testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(Send());
     EXPECT_EQ(Status(), "FAILURE");
     EXPECT_EQ(Uploads().size(), static_cast<std::size_t>(fc.failingFrame));  // nothing after it

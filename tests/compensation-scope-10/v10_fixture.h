@@ -15,6 +15,7 @@
 #include "platform/util/utility.h"
 #include "sim/sensor_sim.h"
 #include "tests/support/panel_reads.h"
+#include "tests/support/sensor_clock.h"
 #include "tests/support/sensor_wire.h"
 #include "tests/support/testsupport.h"
 

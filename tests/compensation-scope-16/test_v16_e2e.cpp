@@ -128,14 +128,13 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, V16Upload,
 // A failing fifth write frame stops the upload there, whatever the fault.
 TEST_F(V16Test, AFaultOnTheFifthWriteFrameStopsTheUploadAtFourSteps) {
     StartWith(Wire::Pty, kTypes[0].version);
-    // Fast only once the failing frame is in: the frames before it get their echoes in real time.
-    int fifthWrite = 0;
-    testsupport::FastClock fast(20, [&] { return sensor.requestCount() >= fifthWrite; });
+    // Every echo, the wrong ones too, is awaited in real time; only the silence flies.
+    testsupport::SensorClock fast(sensor, 20);
     const Fault faults[] = {Fault::silence(), Fault::wrongEcho(9), Fault::shortReply(30)};
     for (const auto& f : faults) {
         TypeCoefficients();
         sensor.clearLog();
-        fifthWrite = sensor.requestCount() + 3 + 5;  // after three erase frames
+        const int fifthWrite = sensor.requestCount() + 3 + 5;  // after three erase frames
         sensor.pushFault(f.atRequest(fifthWrite));
         ASSERT_TRUE(Send());
         EXPECT_EQ(UploadStatus(), "FAILURE");

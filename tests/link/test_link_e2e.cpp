@@ -117,7 +117,8 @@ struct FaultCase {
     const char* name;
     Fault fault;
 };
-// The late reply comes last: it arrives long after its wait has ended.
+// The late reply comes last: it arrives long after its wait has ended (awaited in real time for a
+// second, the sensor's grace on the test clock, then at 20 times).
 const FaultCase kFailingReplies[] = {
     {"Silence", Fault::silence()},
     {"Short", Fault::shortReply(20)},
@@ -125,21 +126,22 @@ const FaultCase kFailingReplies[] = {
     {"WrongHeaderByte0", Fault::wrongHeader(0, 0x01)},
     {"WrongEchoByte", Fault::wrongEcho(5)},
     {"Closed", Fault::closeConnection()},
-    {"Late", Fault::late(1.0)},
+    {"Late", Fault::late(3.0)},
 };
 // A version reply is taken on its length alone, so only a missing or short one fails.
 const FaultCase kFailingVersionReplies[] = {
     {"Silence", Fault::silence()},
     {"Short", Fault::shortReply(35)},
     {"Closed", Fault::closeConnection()},
-    {"Late", Fault::late(1.0)},
+    {"Late", Fault::late(3.0)},
 };
 
 TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
     SettingsFor(GetParam());
     Start();
     {
-        testsupport::FastClock fast(20);  // every wait of the loop is meant to time out
+        // Every wait of the loop is meant to time out; the wrong replies are awaited all the same.
+        testsupport::SensorClock fast(sensor, 20);
         for (const auto& fc : kFailingReplies) {
             SCOPED_TRACE(fc.name);
             if (std::string(fc.name) == "Closed" && GetParam() == Wire::Tcp) continue;  // own test below
@@ -164,8 +166,8 @@ TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
         ASSERT_EQ(plat::GetInQLen(kCom), 36) << "the late reply";
     } else {
         // A TCP conversation shows no bytes before they are taken (the program drops unexpected
-        // ones as they come): give the late reply its second after its request, and a margin.
-        while (std::chrono::steady_clock::now() < lateRequest + std::chrono::milliseconds(2000))
+        // ones as they come): give the late reply its time after its request, and a margin.
+        while (std::chrono::steady_clock::now() < lateRequest + std::chrono::milliseconds(4000))
             plat::WaitForSystemEvents(0.05);
     }
     ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1600, 0));
@@ -177,7 +179,7 @@ TEST_P(OnWire, EveryFaultInAnEchoGivesTheTimeoutReport) {
 TEST_P(OnWire, EveryFaultInTheVersionReplyGivesTheTimeoutReport) {
     SettingsFor(GetParam());
     Start();
-    testsupport::FastClock fast(20);
+    testsupport::SensorClock fast(sensor, 20);
     sensor.setVersion("ANOTHER SENSOR V1.0 ................");
     for (const auto& fc : kFailingVersionReplies) {
         SCOPED_TRACE(fc.name);
@@ -268,6 +270,21 @@ TEST_P(OnWire, DuringAWaitEventsRunAndItSleepsUntilTheReply) {
     EXPECT_LT(plat::ProcessSystemEventsCount() - before, 100);
 }
 
+// The test clock: a request that takes its time to reach the sensor (a slow line here, a busy
+// machine elsewhere) is awaited in real time; only silence flies.
+TEST_P(OnWire, ARequestSlowToReachTheSensorIsAwaitedInRealTime) {
+    SettingsFor(GetParam());
+    Start();
+    sensor.setPacing(true, 600);  // 0.6 s for the request to go in, 0.6 s for its echo to come out
+    testsupport::SensorClock fast(sensor, 20);
+    fast.awaitLateReplies();  // the echo, too, however slowly it leaves
+    ASSERT_TRUE(sensorlink::FillTxBuf(sensorlink::EraseBlockOrder, 0, 0x1400, 0));
+    ASSERT_TRUE(sensorlink::WriteFrame());
+    sensorlink::CheckEcho(2);
+    EXPECT_EQ(sensorlink::g.comecho, 1);
+    EXPECT_EQ(MainStatus(), kVersion);
+}
+
 INSTANTIATE_TEST_SUITE_P(Wires, OnWire, ::testing::Values(Wire::Pty, Wire::Tcp),
                          [](const auto& info) { return std::string(WireName(info.param)); });
 
@@ -326,6 +343,22 @@ TEST_F(ProgramTest, AnUnknownProtocolOpensNoLinkAndNeverTakesStaleBytesForAVersi
     sensorlink::CheckComLine();
     ExpectTimeoutReport();
     EXPECT_EQ(std::string(sensorlink::g.version, 36), kVersion);
+}
+
+// The program's own work is no silence: the test clock speeds up only waits, which look at it every
+// millisecond or so.
+TEST(TestClock, RunsAtRealPaceWhileTheProgramWorks) {
+    testsupport::FastClock fast(20);
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const double t0 = plat::Timer();
+        while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(100)) {
+        }
+        const double worked = plat::Timer() - t0;
+        const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(worked, 0.1);
+        EXPECT_LE(worked, real + 19 * 0.005) << "at most a few milliseconds of it sped up";
+    }
 }
 
 // ---- start-up and the settings file ----

@@ -321,6 +321,23 @@ TEST_P(ColourWire, PathStepsWithEachDataFrame) {
         << "a looping path starts again after the last point's steps";
 }
 
+TEST_P(ColourWire, DataBlocksInTurnThenTheLastOne) {
+    Rig rig(GetParam());
+    std::vector<DataWords> blocks(3);
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        for (std::size_t w = 0; w < 16; ++w)
+            blocks[i][w] = static_cast<std::uint16_t>(100 * i + w);
+    rig.sensor.setDataBlocks(blocks);
+    EXPECT_EQ(rig.sensor.peekDataWords(), blocks[0]);
+    const std::uint64_t receivedBefore = rig.sensor.bytesReceived();
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(wordsOf(rig.ask(frame(5)), 2, 16), vec(blocks[std::min<std::size_t>(k, 2)])) << k;
+    EXPECT_EQ(rig.sensor.bytesReceived(), receivedBefore + 5 * 36) << "every byte of the requests";
+    EXPECT_FALSE(rig.sensor.inputQueued());
+    rig.sensor.setDataBlocks({blocks[1]});
+    EXPECT_EQ(wordsOf(rig.ask(frame(5)), 2, 16), vec(blocks[1])) << "counted again from the call";
+}
+
 TEST_P(ColourWire, TaughtRowsGiveColourNumberAndGroup) {
     Rig rig(GetParam());
     rig.sensor.setReading(ColourReading::fromRaw(700, 2600, 900));

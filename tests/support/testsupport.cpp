@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,13 @@ ProgramDir::~ProgramDir() {
 
 // The test clock: real time since the last call, scaled, added up. An interval runs fast only when
 // the clock was fast at both of its ends, so a wait never loses real time to a change of pace.
+// And only its first kWaitStepSeconds run fast: a program waiting on a test clock looks at it every
+// millisecond or so (events.h, rs232.h), so a longer interval is the program at work, or the
+// machine busy elsewhere. Work is no silence; sped up it would eat a pause that a test relies on.
+namespace {
+constexpr double kWaitStepSeconds = 0.003;
+}  // namespace
+
 struct FastClock::State {
     std::mutex mutex;
     double factor = 1.0;
@@ -54,7 +62,8 @@ struct FastClock::State {
         const auto t = std::chrono::steady_clock::now();
         const double dt = std::chrono::duration<double>(t - last).count();
         last = t;
-        value += dt * (fast && wasFast ? factor : 1.0);
+        const double silent = fast && wasFast ? std::min(dt, kWaitStepSeconds) : 0.0;
+        value += silent * factor + (dt - silent);
         wasFast = fast;
         return value;
     }

@@ -38,8 +38,12 @@ class ProgramDir : public TempDir {
 // real time, and a reply that is merely late by that much fails the test. So either switch the
 // factor on only for the silent part (SetFactor, or a FastClock in an inner scope), or give a
 // condition: the clock then runs fast only while the condition holds and at real pace otherwise
-// (SensorClock in tests/support/sensor_clock.h: fast only while no reply of the simulated sensor is
-// on its way).
+// (SensorClock in tests/support/sensor_clock.h: fast only while neither a request nor a reply of
+// the simulated sensor is on its way).
+//
+// Only waits run fast: of each interval between two looks at the clock only the first few
+// milliseconds are sped up (a waiting program looks every millisecond), the rest runs at real pace.
+// The program's own work takes as long on the test clock as it does in real time.
 class FastClock {
   public:
     explicit FastClock(double factor);
