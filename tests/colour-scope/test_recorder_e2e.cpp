@@ -503,7 +503,7 @@ TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
     const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryRequest();
+    NumberEveryFrame(first);
     // After the first line the file has room for 10 more bytes only: the second line breaks off.
     std::optional<FileSizeLimit> full;
     std::string withFirstLine;
