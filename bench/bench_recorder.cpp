@@ -5,9 +5,14 @@
 //    and at the end, and the resident memory before and after (goal: flat).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <QApplication>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "colour-scope/qvhuex.h"
 #include "platform/ui/testdriver.h"
@@ -94,6 +99,78 @@ long ResidentKiB() {
     in >> size >> resident;
     return resident * 4;
 }
+
+// CPU time of the calling thread: the program's own. The simulated sensor runs on a thread of its
+// own and stands for a device, so its time is not the program's.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The lines before the CPU share is measured: QVHUEX_BENCH_LINES, or 10 000 (over three minutes at
+// 19200 baud).
+int LinesBeforeMeasuring() {
+    const char* v = std::getenv("QVHUEX_BENCH_LINES");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : 10000;
+}
+
+// A triggered recording with the sensor sending frames back to back at 19200 baud (paced) and the
+// graph panel shown in the data panel's place: the share of a core the program uses over its first
+// 1000 lines and over the 1000 lines after QVHUEX_BENCH_LINES (default 10 000) lines.
+void TriggeredPaced19200GraphShown(benchmark::State& state) {
+    Rig rig;
+    if (!rig.ok) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    plat::test::Click(S.mainpanel, MAINP_RECORDER);
+    plat::test::CommitValue(S.recpanel, RECP_MODE, 3);
+    rig.popups.files = {rig.dir.file("record.dat")};
+    plat::test::Click(S.recpanel, RECP_SELFILE);
+    plat::test::Click(S.recpanel, RECP_SHOWGRAPH);
+    rig.sensor.setPacing(true, 19200);
+    rig.sensor.setDataBlock({1600, 2400, 800, 1400, 1700, 3000, 7, 1700, 2500, 900, 35, 2, 1, 0, 0, 0});
+    constexpr int kWindow = 1000;
+    const int lines = std::max(LinesBeforeMeasuring(), kWindow + 1);
+    struct Mark {
+        double wall = 0, cpu = 0;
+        long rss = 0;
+    };
+    std::array<Mark, 4> m{};
+    auto mark = [] { return Mark{plat::Timer(), ThreadCpuSeconds(), ResidentKiB()}; };
+    // marks at these counts of recorded lines; the last one ends the run
+    const std::array<double, 4> at = {1, 1 + kWindow, double(lines), double(lines + kWindow)};
+    for (auto _ : state) {
+        rig.sensor.setAutoSendInterval(0.0005);  // faster than the line: frames go back to back
+        std::function<void(std::size_t)> next = [&](std::size_t i) {
+            plat::test::When([&, i] { return Frames() >= at[i]; },
+                             [&, i] {
+                                 m[i] = mark();
+                                 if (i + 1 < at.size()) {
+                                     next(i + 1);
+                                     return;
+                                 }
+                                 rig.sensor.setAutoSendInterval(0);
+                                 plat::test::Click(S.recpanel, RECP_STOPTRIG);
+                             });
+        };
+        next(0);
+        plat::test::Click(S.recpanel, RECP_STARTTRIG);
+    }
+    auto share = [&m](std::size_t a) { return (m[a + 1].cpu - m[a].cpu) / (m[a + 1].wall - m[a].wall); };
+    auto rate = [&m](std::size_t a) { return kWindow / (m[a + 1].wall - m[a].wall); };
+    state.counters["lines"] = double(lines);
+    state.counters["cpu_share_first_1k"] = share(0);
+    state.counters["cpu_share_after"] = share(2);
+    state.counters["lines_per_s_first_1k"] = rate(0);
+    state.counters["lines_per_s_after"] = rate(2);
+    state.counters["line_frames_per_s"] = 19200.0 / 360.0;
+    state.counters["rss_kib_first"] = double(m[0].rss);
+    state.counters["rss_kib_after"] = double(m[3].rss);
+}
+BENCHMARK(TriggeredPaced19200GraphShown)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Adds `n` lines with the graph panel shown, painting after each; seconds per line.
 double AddLines(int n, int& k) {
