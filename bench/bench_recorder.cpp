@@ -1,8 +1,12 @@
 // QvHuex3V63's recorder and graph panel:
 //  - triggered recording over a pseudo-terminal with the simulated sensor sending frames back to
 //    back at 115200 baud (paced): frames recorded as a ratio to the frames sent (goal 1.00);
-//  - a 100 000-line recording on the graph panel: the time to add and paint one line at the start
-//    and at the end, and the resident memory before and after (goal: flat).
+//  - a 100 000-line recording on the graph panel: the time to add and paint one line over the first
+//    1000 lines, at 25 000, 50 000 and 100 000 lines, and the last as a ratio to the first (goal: at
+//    most 1.5); the resident memory at 0, 50 000 and 100 000 lines;
+//  - a triggered recording at 19200 baud (paced) with the graph panel shown: the share of a core the
+//    program uses over its first 1000 lines and over 1000 lines after 10 000 (goal: under 0.10).
+//    That run takes about four minutes; QVHUEX_BENCH_LINES=<n> measures after n lines instead.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -194,8 +198,8 @@ void GraphPanel100kLines(benchmark::State& state) {
     plat::HidePanel(S.datapanel);
     InitPanelGraph();
     int k = 0;
-    double start = 0, at25k = 0, at50k = 0, end = 0;
-    long memStart = 0, memEnd = 0;
+    double first = 0, at25k = 0, at50k = 0, at100k = 0;
+    long mem0 = 0, mem50k = 0, mem100k = 0;
     // the bulk without painting each line (a recording paints when it waits)
     auto bulk = [&k](int lines) {
         for (int i = 0; i < lines; ++i, ++k) {
@@ -205,24 +209,29 @@ void GraphPanel100kLines(benchmark::State& state) {
         }
     };
     for (auto _ : state) {
-        start = AddLines(500, k);
-        memStart = ResidentKiB();
-        bulk(24000);
+        plat::test::PaintNow();
+        mem0 = ResidentKiB();
+        first = AddLines(1000, k);
+        bulk(23500);
         at25k = AddLines(500, k);
         bulk(24500);
         at50k = AddLines(500, k);
+        mem50k = ResidentKiB();
         bulk(49500);
-        end = AddLines(500, k);
-        memEnd = ResidentKiB();
+        at100k = AddLines(500, k);
+        mem100k = ResidentKiB();
     }
     // The data swing over the whole range with every line: once the graph is that wide, every
-    // pixel column holds a full-height stroke, which is as much as painting can cost.
-    state.counters["line_ms_start"] = start * 1000.0;
+    // pixel column holds a full-height stroke, which is as much as painting can cost. After 65 536
+    // lines the line number wraps round and a second piece of line lies over the first.
+    state.counters["line_ms_first_1k"] = first * 1000.0;
     state.counters["line_ms_25k"] = at25k * 1000.0;
     state.counters["line_ms_50k"] = at50k * 1000.0;
-    state.counters["line_ms_end"] = end * 1000.0;
-    state.counters["rss_kib_start"] = double(memStart);
-    state.counters["rss_kib_end"] = double(memEnd);
+    state.counters["line_ms_100k"] = at100k * 1000.0;
+    state.counters["ratio_100k_to_first_1k"] = first > 0 ? at100k / first : 0.0;  // goal: at most 1.5
+    state.counters["rss_kib_0"] = double(mem0);
+    state.counters["rss_kib_50k"] = double(mem50k);
+    state.counters["rss_kib_100k"] = double(mem100k);
     state.counters["plots_per_graph"] = double(plat::GetGraphPlots(S.graphpanel, GRAPHP_GRAPHRED).size());
 }
 BENCHMARK(GraphPanel100kLines)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -306,8 +306,8 @@ class MinMaxGraph : public QCPGraph {
 // rather than a curve: a graph paints only what the pixels can show, so painting stays as fast when
 // the line grows long. Where x goes back (a line number that wrapped round), a short curve joins one
 // piece to the next. The curve a line starts as grows on while its x never went back, and becomes a
-// graph once it is long.
-constexpr std::size_t kSortedLineFrom = 4096;
+// graph once it is more than a few points: a curve draws every point at every drawing.
+constexpr std::size_t kSortedLineFrom = 64;
 
 int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<const double> y) {
     auto rec = std::find_if(plots_.rbegin(), plots_.rend(),
@@ -365,7 +365,7 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
     }
     Extend(added);
     Rescale();
-    ReplotSoon();
+    if (late_) late_->RequestUnhurried();
     return 0;
 }
 

@@ -5,12 +5,22 @@
 
 namespace plat::detail {
 
+namespace {
+// a is below (above) b; a gap (NaN) never is, and anything is below (above) a gap
+bool Below(double a, double b) {
+    return a < b || (std::isnan(b) && !std::isnan(a));
+}
+bool Above(double a, double b) {
+    return a > b || (std::isnan(b) && !std::isnan(a));
+}
+}  // namespace
+
 bool MinMaxLine::Lower(std::size_t a, std::size_t b) const {
-    return y_[a] < y_[b] || (std::isnan(y_[b]) && !std::isnan(y_[a]));
+    return Below(y_[a], y_[b]);
 }
 
 bool MinMaxLine::Higher(std::size_t a, std::size_t b) const {
-    return y_[a] > y_[b] || (std::isnan(y_[b]) && !std::isnan(y_[a]));
+    return Above(y_[a], y_[b]);
 }
 
 void MinMaxLine::Add(double x, double y) {
@@ -22,16 +32,22 @@ void MinMaxLine::Add(double x, double y) {
             // A level starts when the one below gets its second block; its first block then holds
             // that level's first block, and this point.
             if (k > 0 && levels_[k - 1].size() < 2) break;
-            levels_.emplace_back(1, k > 0 ? levels_[k - 1][0] : Block{0, 0});
+            levels_.emplace_back(1, k > 0 ? levels_[k - 1][0] : Block{0, 0, y, y});
         }
         std::vector<Block>& level = levels_[k];
         const std::size_t block = i / (kFirstBlock << k);
         if (block == level.size()) {
-            level.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i)});
+            level.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), y, y});
         } else {
             Block& b = level[block];
-            if (Lower(i, b.lowest)) b.lowest = static_cast<std::uint32_t>(i);
-            if (Higher(i, b.highest)) b.highest = static_cast<std::uint32_t>(i);
+            if (Lower(i, b.lowest)) {
+                b.lowest = static_cast<std::uint32_t>(i);
+                b.low = y;
+            }
+            if (Higher(i, b.highest)) {
+                b.highest = static_cast<std::uint32_t>(i);
+                b.high = y;
+            }
         }
     }
 }
@@ -42,8 +58,27 @@ void MinMaxLine::Take(std::size_t i, Extremes& e) const {
 }
 
 void MinMaxLine::Take(const Block& b, Extremes& e) const {
-    Take(b.lowest, e);
-    Take(b.highest, e);
+    // as Take of each point, with the block's own y at hand
+    const double low = y_[e.lowest], high = y_[e.highest];
+    if (Below(b.low, low) || (b.lowest < e.lowest && !Below(low, b.low))) e.lowest = b.lowest;
+    if (Above(b.high, high) || (b.highest < e.highest && !Above(high, b.high))) e.highest = b.highest;
+}
+
+// The first point at or after `from` whose x is at least `x` (past: above `x`). Searches outwards
+// from `from` first: a column's points lie just after the last column's.
+std::size_t MinMaxLine::FirstFrom(std::size_t from, double x, bool past) const {
+    auto beyond = [x, past](double v) { return past ? v > x : v >= x; };
+    std::size_t step = 1, lo = from, hi = from;
+    while (hi < x_.size() && !beyond(x_[hi])) {
+        lo = hi + 1;
+        hi = std::min(x_.size(), hi + step);
+        step *= 2;
+    }
+    const auto b = x_.begin();
+    return static_cast<std::size_t>(
+        (past ? std::upper_bound(b + static_cast<std::ptrdiff_t>(lo), b + static_cast<std::ptrdiff_t>(hi), x)
+              : std::lower_bound(b + static_cast<std::ptrdiff_t>(lo), b + static_cast<std::ptrdiff_t>(hi), x)) -
+        b);
 }
 
 MinMaxLine::Extremes MinMaxLine::Find(std::size_t from, std::size_t to) const {
@@ -73,11 +108,7 @@ void MinMaxLine::Columns(double left, double width, int columns, std::vector<Poi
     if (i > 0) out.push_back(point(i - 1));
     for (int c = 0; c < columns && i < n; ++c) {
         // the right edge belongs to the last column
-        const double edge = left + width * (c + 1);
-        const auto from = x_.begin() + static_cast<std::ptrdiff_t>(i);
-        const std::size_t j = static_cast<std::size_t>(
-            (c + 1 == columns ? std::upper_bound(from, x_.end(), edge) : std::lower_bound(from, x_.end(), edge)) -
-            x_.begin());
+        const std::size_t j = FirstFrom(i, left + width * (c + 1), c + 1 == columns);
         if (j - i <= 4) {
             for (std::size_t p = i; p < j; ++p)
                 out.push_back(point(p));
