@@ -203,7 +203,6 @@ class MinMaxGraph : public QCPGraph {
         setAdaptiveSampling(false);  // what is handed over is already per column
     }
     void Add(double x, double y) { line_.Add(x, y); }
-    const MinMaxLine& Line() const { return line_; }
 
   protected:
     void draw(QCPPainter* painter) override {
