@@ -212,9 +212,11 @@ class MinMaxGraph : public QCPGraph {
 
     // Where a pixel column holds three points or more, what the line draws in it is the run from
     // the lowest to the highest of them: filled as one upright bar a pixel wide, which smoothing
-    // would not change and which costs a fraction of drawing the line up and down it; neighbouring
-    // columns with the same run are one bar. The line between the columns is drawn as it goes,
-    // smoothed, except where it joins two bars and lies within both, which already show it.
+    // would not change and which costs a fraction of drawing the line up and down it. Side by side
+    // bars are filled together as one shape (its outline steps along their tops and bottoms), so
+    // filling goes row by row rather than pixel by pixel down each bar. The line between the
+    // columns is drawn as it goes, smoothed, except where it joins two bars and lies within both,
+    // which already show it.
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
         const QPen pen = painter->pen();
         const bool bars = keyAxis()->orientation() == Qt::Horizontal && pen.style() == Qt::SolidLine &&
@@ -228,7 +230,10 @@ class MinMaxGraph : public QCPGraph {
         const bool opaque = pen.color().alpha() == 255;
         QVector<QPointF> path;
         QVector<QLineF> joins;  // two-point pieces of the line, drawn together
-        QVector<QRect> columns;
+        struct Bar {
+            int x, top, bottom;
+        };
+        std::vector<Bar> columns;
         applyDefaultAntialiasingHint(painter);
         auto flush = [&] {
             if (path.size() == 2)
@@ -258,12 +263,7 @@ class MinMaxGraph : public QCPGraph {
                 else
                     path.append(lines[i]);
                 flush();
-                const QRect r(static_cast<int>(column), qRound(lo), 1, qRound(hi) - qRound(lo) + 1);
-                if (!columns.isEmpty() && columns.back().right() + 1 == r.left() &&
-                    columns.back().top() == r.top() && columns.back().bottom() == r.bottom())
-                    columns.back().setRight(r.left());
-                else
-                    columns.append(r);
+                columns.push_back({static_cast<int>(column), qRound(lo), qRound(hi)});
                 path.append(lines[j - 1]);
             } else {
                 for (qsizetype k = i; k < j; ++k)
@@ -276,9 +276,26 @@ class MinMaxGraph : public QCPGraph {
         }
         flush();
         if (!joins.isEmpty()) painter->drawLines(joins);
+        if (columns.empty()) return;
+        painter->save();
         painter->setAntialiasing(false);
-        for (const QRect& r : columns)
-            painter->fillRect(r, pen.color());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(pen.color());
+        QPolygon shape;
+        for (std::size_t a = 0; a < columns.size();) {
+            std::size_t b = a + 1;
+            while (b < columns.size() && columns[b].x == columns[b - 1].x + 1)
+                ++b;
+            // pixel (x, y) is filled where its centre lies inside: tops along, bottoms back
+            shape.clear();
+            for (std::size_t k = a; k < b; ++k)
+                shape << QPoint(columns[k].x, columns[k].top) << QPoint(columns[k].x + 1, columns[k].top);
+            for (std::size_t k = b; k-- > a;)
+                shape << QPoint(columns[k].x + 1, columns[k].bottom + 1) << QPoint(columns[k].x, columns[k].bottom + 1);
+            painter->drawPolygon(shape);
+            a = b;
+        }
+        painter->restore();
     }
 
   private:
