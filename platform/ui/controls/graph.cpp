@@ -213,8 +213,8 @@ class MinMaxGraph : public QCPGraph {
     // Where a pixel column holds three points or more, what the line draws in it is the run from
     // the lowest to the highest of them: filled as one upright bar a pixel wide, which smoothing
     // would not change and which costs a fraction of drawing the line up and down it. Side by side
-    // bars are filled together as one shape (its outline steps along their tops and bottoms), so
-    // filling goes row by row rather than pixel by pixel down each bar. The line between the
+    // bars share one rectangle for the rows they have in common, so most of the filling goes row by
+    // row rather than pixel by pixel down each bar. The line between the
     // columns is drawn as it goes, smoothed, except where it joins two bars and lies within both,
     // which already show it.
     void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
@@ -277,25 +277,29 @@ class MinMaxGraph : public QCPGraph {
         flush();
         if (!joins.isEmpty()) painter->drawLines(joins);
         if (columns.empty()) return;
-        painter->save();
         painter->setAntialiasing(false);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(pen.color());
-        QPolygon shape;
+        const QColor colour = pen.color();
         for (std::size_t a = 0; a < columns.size();) {
+            // side by side bars whose common rows stay most of the first one's: those rows as one
+            // rectangle, and what each bar has above and below them
+            int top = columns[a].top, bottom = columns[a].bottom;
+            const int least = (bottom - top + 1) * 3 / 4;
             std::size_t b = a + 1;
-            while (b < columns.size() && columns[b].x == columns[b - 1].x + 1)
-                ++b;
-            // pixel (x, y) is filled where its centre lies inside: tops along, bottoms back
-            shape.clear();
-            for (std::size_t k = a; k < b; ++k)
-                shape << QPoint(columns[k].x, columns[k].top) << QPoint(columns[k].x + 1, columns[k].top);
-            for (std::size_t k = b; k-- > a;)
-                shape << QPoint(columns[k].x + 1, columns[k].bottom + 1) << QPoint(columns[k].x, columns[k].bottom + 1);
-            painter->drawPolygon(shape);
+            for (; b < columns.size() && columns[b].x == columns[b - 1].x + 1; ++b) {
+                const int t = std::max(top, columns[b].top), u = std::min(bottom, columns[b].bottom);
+                if (u - t + 1 < std::max(least, 1)) break;
+                top = t;
+                bottom = u;
+            }
+            painter->fillRect(QRect(columns[a].x, top, static_cast<int>(b - a), bottom - top + 1), colour);
+            for (std::size_t k = a; k < b; ++k) {
+                if (columns[k].top < top)
+                    painter->fillRect(QRect(columns[k].x, columns[k].top, 1, top - columns[k].top), colour);
+                if (columns[k].bottom > bottom)
+                    painter->fillRect(QRect(columns[k].x, bottom + 1, 1, columns[k].bottom - bottom), colour);
+            }
             a = b;
         }
-        painter->restore();
     }
 
   private:
@@ -306,15 +310,25 @@ class MinMaxGraph : public QCPGraph {
         const bool across = key->orientation() == Qt::Horizontal;
         const int from = across ? r.left() : r.top(), columns = across ? r.width() : r.height();
         const double a = key->pixelToCoord(from), b = key->pixelToCoord(from + columns);
-        line_.Columns(std::min(a, b), std::abs(b - a) / std::max(columns, 1), columns, points_);
-        QVector<QCPGraphData> handed;
-        handed.reserve(static_cast<qsizetype>(points_.size()));
+        const Handed now{line_.Size(), std::min(a, b), std::abs(b - a) / std::max(columns, 1), columns};
+        if (now == handed_) return;  // a piece the line no longer grows, seen as before: as handed
+        handed_ = now;
+        line_.Columns(now.left, now.width, now.columns, points_);
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<qsizetype>(points_.size()));
         for (const MinMaxLine::Point& p : points_)
-            handed.append(QCPGraphData(p.x, p.y));
-        data()->set(handed, true);
+            points.append(QCPGraphData(p.x, p.y));
+        data()->set(points, true);
     }
+    struct Handed {
+        std::size_t points = 0;
+        double left = 0, width = 0;
+        int columns = -1;
+        friend bool operator==(const Handed&, const Handed&) = default;
+    };
     MinMaxLine line_;
     std::vector<MinMaxLine::Point> points_;
+    Handed handed_;  // what the points handed to the graph were made from
 };
 }  // namespace
 
