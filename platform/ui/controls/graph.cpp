@@ -277,8 +277,7 @@ class MinMaxGraph : public QCPGraph {
         flush();
         if (!joins.isEmpty()) painter->drawLines(joins);
         if (columns.empty()) return;
-        painter->setAntialiasing(false);
-        const QColor colour = pen.color();
+        QVector<QRect> fill;
         for (std::size_t a = 0; a < columns.size();) {
             // side by side bars whose common rows stay most of the first one's: those rows as one
             // rectangle, and what each bar has above and below them
@@ -291,15 +290,20 @@ class MinMaxGraph : public QCPGraph {
                 top = t;
                 bottom = u;
             }
-            painter->fillRect(QRect(columns[a].x, top, static_cast<int>(b - a), bottom - top + 1), colour);
+            fill.append(QRect(columns[a].x, top, static_cast<int>(b - a), bottom - top + 1));
             for (std::size_t k = a; k < b; ++k) {
-                if (columns[k].top < top)
-                    painter->fillRect(QRect(columns[k].x, columns[k].top, 1, top - columns[k].top), colour);
+                if (columns[k].top < top) fill.append(QRect(columns[k].x, columns[k].top, 1, top - columns[k].top));
                 if (columns[k].bottom > bottom)
-                    painter->fillRect(QRect(columns[k].x, bottom + 1, 1, columns[k].bottom - bottom), colour);
+                    fill.append(QRect(columns[k].x, bottom + 1, 1, columns[k].bottom - bottom));
             }
             a = b;
         }
+        painter->setAntialiasing(false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(pen.color());
+        painter->drawRects(fill);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(pen);
     }
 
   private:
