@@ -6,6 +6,7 @@
 #include <QImage>
 #include <filesystem>
 
+#include "platform/ui/controls/minmaxline.h"
 #include "platform/util/events.h"
 #include "tests/platform/ui_fixture.h"
 
@@ -333,6 +334,130 @@ TEST_F(UiTest, ALineExtendedPointByPointKeepsEveryPointAndIsDrawnWhole) {
     EXPECT_EQ(AppendToGraphPlot(graphs, GRAPH, point, std::span<const double>(&one, 1),
                                 std::span<const double>(&one, 1)),
               UIE_INDEX);
+}
+
+// The lowest and highest of any run of points, from the blocks kept as the line grows, are those
+// that looking at every point finds (the first of equal ones).
+TEST(MinMaxLine, TheLowestAndHighestOfARunAreThoseOfItsPoints) {
+    plat::detail::MinMaxLine line;
+    std::vector<double> ys;
+    unsigned r = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        r = r * 1103515245u + 12345u;
+        ys.push_back(static_cast<double>((r >> 16) % 200));  // many equal values
+        line.Add(i, ys.back());
+    }
+    struct Run {
+        std::size_t from, to;
+    };
+    for (const Run run : {Run{0, 1}, Run{0, 5000}, Run{3, 4}, Run{7, 9}, Run{8, 16}, Run{5, 1029},
+                          Run{1024, 2048}, Run{1023, 2049}, Run{4095, 5000}, Run{4999, 5000}, Run{17, 4983}}) {
+        std::size_t lo = run.from, hi = run.from;
+        for (std::size_t i = run.from; i < run.to; ++i) {
+            if (ys[i] < ys[lo]) lo = i;
+            if (ys[i] > ys[hi]) hi = i;
+        }
+        const auto e = line.Find(run.from, run.to);
+        EXPECT_EQ(e.lowest, lo) << run.from << ".." << run.to;
+        EXPECT_EQ(e.highest, hi) << run.from << ".." << run.to;
+    }
+}
+
+// Each column is drawn with the lowest and the highest of its points, joined to its neighbours by
+// its first and last; a column of a few points keeps them all; nothing but recorded points is
+// drawn.
+TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
+    using Point = plat::detail::MinMaxLine::Point;
+    plat::detail::MinMaxLine line;
+    std::vector<Point> all;
+    for (int i = 0; i < 3000; ++i) {
+        const Point p{i * 0.5, i == 1234 ? 50.0 : i == 2222 ? -50.0 : (i * 7) % 11 - 5.0};
+        line.Add(p.x, p.y);
+        all.push_back(p);
+    }
+    std::vector<Point> out;
+    // 100 columns of width 10 (20 points each) from x = 100: x 100..1100 is shown
+    line.Columns(100, 10, 100, out);
+    EXPECT_LE(out.size(), 4u * 100 + 2);
+    EXPECT_EQ(out.front(), all[199]);  // the last point before, joining the line to the left edge
+    EXPECT_EQ(out.back(), all[2201]);  // the first point after
+    EXPECT_TRUE(std::is_sorted(out.begin(), out.end(), [](const Point& a, const Point& b) { return a.x < b.x; }));
+    for (const Point& p : out)
+        EXPECT_NE(std::find(all.begin(), all.end(), p), all.end()) << p.x;
+    for (int c = 0; c < 100; ++c) {
+        const double left = 100 + 10.0 * c, right = left + 10;
+        double lo = 1e9, hi = -1e9, drawnLo = 1e9, drawnHi = -1e9;
+        for (const Point& p : all) {
+            if (p.x >= left && p.x < right) {
+                lo = std::min(lo, p.y);
+                hi = std::max(hi, p.y);
+            }
+        }
+        for (const Point& p : out) {
+            if (p.x >= left && p.x < right) {
+                drawnLo = std::min(drawnLo, p.y);
+                drawnHi = std::max(drawnHi, p.y);
+            }
+        }
+        EXPECT_EQ(drawnLo, lo) << c;
+        EXPECT_EQ(drawnHi, hi) << c;
+    }
+    EXPECT_NE(std::find(out.begin(), out.end(), all[1234]), out.end());  // the spike
+    // zoomed in: two points a column, all drawn as they are
+    line.Columns(100, 1, 10, out);
+    EXPECT_EQ(out, std::vector<Point>(all.begin() + 199, all.begin() + 222));
+    // nothing in view on the left: only the first point, which the line starts from
+    line.Columns(-100, 1, 10, out);
+    EXPECT_EQ(out, std::vector<Point>{all.front()});
+}
+
+// The points a line's piece hands its graph to draw, as last drawn.
+std::vector<std::pair<double, double>> Handed(QCustomPlot* plot) {
+    std::vector<std::pair<double, double>> out;
+    for (int i = 0; i < plot->plottableCount(); ++i)
+        if (auto* g = qobject_cast<QCPGraph*>(plot->plottable(i)))
+            for (const QCPGraphData& d : *g->data())
+                out.emplace_back(d.key, d.value);
+    return out;
+}
+
+// A long line extended point by point, as the graph panel's line of a recording is: however many
+// points share a pixel column, the column shows the lowest and the highest of them, so a single
+// spike stays in the picture; zoomed in far, the line is drawn from the recorded points as they
+// are. The graph is handed a few points per column, not the whole line.
+TEST_F(UiTest, ALongLineShowsEverySpikeAndZoomedInEveryPoint) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, 0, 40000, VAL_MANUAL, -1, 1), 0);
+    constexpr int kSpike = 23457;
+    const std::vector<double> x0{0, 1}, y0{-0.5, -0.5};
+    const int line = PlotXY(graphs, GRAPH, x0, y0, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+    for (int i = 2; i < 40000; ++i) {
+        const double x = i, y = i == kSpike ? 0.8 : -0.5;
+        ASSERT_EQ(AppendToGraphPlot(graphs, GRAPH, line, std::span<const double>(&x, 1),
+                                    std::span<const double>(&y, 1)),
+                  0);
+    }
+    test::PaintNow();
+    const int columns = graph->axisRect()->width();
+    EXPECT_LE(Handed(graph).size(), 4u * static_cast<std::size_t>(columns) + 2);
+    const auto handed = Handed(graph);
+    EXPECT_NE(std::find(handed.begin(), handed.end(), std::make_pair(double(kSpike), 0.8)), handed.end());
+    // in the picture: the spike's column is coloured up to near its top, its neighbours are not
+    const int px = static_cast<int>(graph->xAxis->coordToPixel(kSpike));
+    const int top = static_cast<int>(graph->yAxis->coordToPixel(0.8)),
+              base = static_cast<int>(graph->yAxis->coordToPixel(-0.5));
+    EXPECT_GT(PixelsOf(graph, Magenta, QRect(px - 1, top, 3, 4)), 0);
+    EXPECT_EQ(PixelsOf(graph, Magenta, QRect(px - 40, top, 30, base - top - 10)), 0);
+    // zoomed in far: 11 lines over the whole width, drawn from the recorded points, one beyond
+    // each edge joining the line to what lies outside
+    ASSERT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, kSpike - 5, kSpike + 5, VAL_NO_CHANGE, 0, 0), 0);
+    test::PaintNow();
+    std::vector<std::pair<double, double>> want;
+    for (int i = kSpike - 6; i <= kSpike + 6; ++i)
+        want.emplace_back(i, i == kSpike ? 0.8 : -0.5);
+    EXPECT_EQ(Handed(graph), want);
 }
 
 TEST_F(UiTest, ClicksOnGraphsReachTheirCallback) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ui/controls/minmaxline.h"
+
 namespace plat::detail {
 
 bool GraphControl::Read(DefReader& r) {
@@ -30,11 +32,17 @@ void GraphControl::Create(QWidget* parent) {
     auto* g = new QCustomPlot(parent);
     widget = g;
     StylePlot(g);
+    // Each buffered layer is a picture of the whole widget, cleared at every drawing and laid over
+    // the others at every paint: that, not the plots, is most of what drawing a graph costs. The
+    // overlay (a selection rectangle, which no graph here has) needs none of its own.
+    g->layer("overlay")->setMode(QCPLayer::lmLogical);
     // The cursors live on a layer of their own: a cursor that follows the live data redraws only
     // that layer, not the plots beneath it (a boundary line of thousands of points, rings).
-    g->addLayer(kCursorLayer, g->layer("main"), QCustomPlot::limAbove);
-    g->layer(kCursorLayer)->setMode(QCPLayer::lmBuffered);
-    late_ = new LateReplot(g, g->layer(kCursorLayer));
+    if (cursorCount_ > 0) {
+        g->addLayer(kCursorLayer, g->layer("main"), QCustomPlot::limAbove);
+        g->layer(kCursorLayer)->setMode(QCPLayer::lmBuffered);
+    }
+    late_ = new LateReplot(g, cursorCount_ > 0 ? g->layer(kCursorLayer) : nullptr);
     ApplyAxis(g->xAxis, axes_[VAL_XAXIS]);
     ApplyAxis(g->yAxis, axes_[VAL_LEFT_YAXIS]);
     cursors_.assign(static_cast<std::size_t>(cursorCount_), Cursor{});
@@ -183,12 +191,157 @@ int GraphControl::DeletePlot(int handle) {
     return 0;
 }
 
+namespace {
+// A piece of a line the program extends, x never going back. It keeps its points itself and hands
+// the graph beneath, at each drawing, only what the pixel columns can show: in each column the
+// lowest and the highest point (and the first and last, which join the neighbours), or the points
+// themselves where a column holds a few. Drawing costs the same however long the line grows, and
+// no spike is lost.
+class MinMaxGraph : public QCPGraph {
+  public:
+    MinMaxGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {
+        setAdaptiveSampling(false);  // what is handed over is already per column
+    }
+    void Add(double x, double y) { line_.Add(x, y); }
+
+  protected:
+    void draw(QCPPainter* painter) override {
+        Hand();
+        QCPGraph::draw(painter);
+    }
+
+    // Where a pixel column holds three points or more, what the line draws in it is the run from
+    // the lowest to the highest of them: filled as one upright bar a pixel wide, which smoothing
+    // would not change and which costs a fraction of drawing the line up and down it. Side by side
+    // bars share one rectangle for the rows they have in common, so most of the filling goes row by
+    // row rather than pixel by pixel down each bar. The line between the
+    // columns is drawn as it goes, smoothed, except where it joins two bars and lies within both,
+    // which already show it.
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+        const QPen pen = painter->pen();
+        const bool bars = keyAxis()->orientation() == Qt::Horizontal && pen.style() == Qt::SolidLine &&
+                          pen.widthF() <= 1 && std::all_of(lines.begin(), lines.end(), [](const QPointF& p) {
+                              return std::isfinite(p.x()) && std::isfinite(p.y());
+                          });
+        if (!bars || pen.color().alpha() == 0) {
+            QCPGraph::drawLinePlot(painter, lines);
+            return;
+        }
+        const bool opaque = pen.color().alpha() == 255;
+        QVector<QPointF> path;
+        QVector<QLineF> joins;  // two-point pieces of the line, drawn together
+        struct Bar {
+            int x, top, bottom;
+        };
+        std::vector<Bar> columns;
+        applyDefaultAntialiasingHint(painter);
+        auto flush = [&] {
+            if (path.size() == 2)
+                joins.append(QLineF(path[0], path[1]));
+            else if (path.size() > 2)
+                drawPolyline(painter, path);
+            path.clear();
+        };
+        double lastLo = 0, lastHi = 0;  // the run of the last column, when it was a bar
+        bool lastBar = false;
+        for (qsizetype i = 0; i < lines.size();) {
+            const double column = std::floor(lines[i].x());
+            qsizetype j = i;
+            double lo = lines[i].y(), hi = lo;
+            for (; j < lines.size() && std::floor(lines[j].x()) == column; ++j) {
+                lo = std::min(lo, lines[j].y());
+                hi = std::max(hi, lines[j].y());
+            }
+            const bool bar = j - i >= 3;
+            if (bar) {
+                const QPointF from = path.isEmpty() ? lines[i] : path.back();
+                const double a = std::max(lo, lastLo), b = std::min(hi, lastHi);
+                const bool within = lastBar && opaque && path.size() == 1 && from.y() >= a && from.y() <= b &&
+                                    lines[i].y() >= a && lines[i].y() <= b;
+                if (within)
+                    path.clear();
+                else
+                    path.append(lines[i]);
+                flush();
+                columns.push_back({static_cast<int>(column), qRound(lo), qRound(hi)});
+                path.append(lines[j - 1]);
+            } else {
+                for (qsizetype k = i; k < j; ++k)
+                    path.append(lines[k]);
+            }
+            lastBar = bar;
+            lastLo = lo;
+            lastHi = hi;
+            i = j;
+        }
+        flush();
+        if (!joins.isEmpty()) painter->drawLines(joins);
+        if (columns.empty()) return;
+        QVector<QRect> fill;
+        for (std::size_t a = 0; a < columns.size();) {
+            // side by side bars whose common rows stay most of the first one's: those rows as one
+            // rectangle, and what each bar has above and below them
+            int top = columns[a].top, bottom = columns[a].bottom;
+            const int least = (bottom - top + 1) * 3 / 4;
+            std::size_t b = a + 1;
+            for (; b < columns.size() && columns[b].x == columns[b - 1].x + 1; ++b) {
+                const int t = std::max(top, columns[b].top), u = std::min(bottom, columns[b].bottom);
+                if (u - t + 1 < std::max(least, 1)) break;
+                top = t;
+                bottom = u;
+            }
+            fill.append(QRect(columns[a].x, top, static_cast<int>(b - a), bottom - top + 1));
+            for (std::size_t k = a; k < b; ++k) {
+                if (columns[k].top < top) fill.append(QRect(columns[k].x, columns[k].top, 1, top - columns[k].top));
+                if (columns[k].bottom > bottom)
+                    fill.append(QRect(columns[k].x, bottom + 1, 1, columns[k].bottom - bottom));
+            }
+            a = b;
+        }
+        painter->setAntialiasing(false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(pen.color());
+        painter->drawRects(fill);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(pen);
+    }
+
+  private:
+    void Hand() {
+        QCPAxis* key = keyAxis();
+        if (key == nullptr || key->axisRect() == nullptr) return;
+        const QRect r = key->axisRect()->rect();
+        const bool across = key->orientation() == Qt::Horizontal;
+        const int from = across ? r.left() : r.top(), columns = across ? r.width() : r.height();
+        const double a = key->pixelToCoord(from), b = key->pixelToCoord(from + columns);
+        const Handed now{line_.Size(), std::min(a, b), std::abs(b - a) / std::max(columns, 1), columns};
+        if (now == handed_) return;  // a piece the line no longer grows, seen as before: as handed
+        handed_ = now;
+        line_.Columns(now.left, now.width, now.columns, points_);
+        QVector<QCPGraphData> points;
+        points.reserve(static_cast<qsizetype>(points_.size()));
+        for (const MinMaxLine::Point& p : points_)
+            points.append(QCPGraphData(p.x, p.y));
+        data()->set(points, true);
+    }
+    struct Handed {
+        std::size_t points = 0;
+        double left = 0, width = 0;
+        int columns = -1;
+        friend bool operator==(const Handed&, const Handed&) = default;
+    };
+    MinMaxLine line_;
+    std::vector<MinMaxLine::Point> points_;
+    Handed handed_;  // what the points handed to the graph were made from
+};
+}  // namespace
+
 // A line the program extends is drawn in pieces whose x never goes back, each a graph (sorted keys)
 // rather than a curve: a graph paints only what the pixels can show, so painting stays as fast when
 // the line grows long. Where x goes back (a line number that wrapped round), a short curve joins one
 // piece to the next. The curve a line starts as grows on while its x never went back, and becomes a
-// graph once it is long.
-constexpr std::size_t kSortedLineFrom = 4096;
+// graph once it is more than a few points: a curve draws every point at every drawing.
+constexpr std::size_t kSortedLineFrom = 64;
 
 int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<const double> y) {
     auto rec = std::find_if(plots_.rbegin(), plots_.rend(),
@@ -198,7 +351,7 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
     if (d == drawn_.end() || d->second.plottables.empty()) return UIE_INDEX;
     Drawn& dr = d->second;
     auto* curve = qobject_cast<QCPCurve*>(dr.plottables.back());
-    auto* line = qobject_cast<QCPGraph*>(dr.plottables.back());
+    auto* line = dynamic_cast<MinMaxGraph*>(dr.plottables.back());
     if (curve == nullptr && line == nullptr) return UIE_INDEX;
     QCustomPlot* g = Plot();
     const QPen pen = curve ? curve->pen() : line->pen();
@@ -216,11 +369,11 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
                 join->setPen(pen);
                 dr.plottables.push_back(join);
             }
-            auto* next = new QCPGraph(g->xAxis, g->yAxis);
+            auto* next = new MinMaxGraph(g->xAxis, g->yAxis);
             next->setPen(pen);
             next->setScatterStyle(points);
             if (!lines) next->setLineStyle(QCPGraph::lsNone);
-            if (!back && any) next->addData(rec->x.back(), rec->y.back());  // joined to the last point
+            if (!back && any) next->Add(rec->x.back(), rec->y.back());  // joined to the last point
             dr.plottables.push_back(next);
             curve = nullptr;
             line = next;
@@ -230,14 +383,14 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
         added.x.push_back(x[i]);
         added.y.push_back(y[i]);
         if (line != nullptr)
-            line->addData(x[i], y[i]);
+            line->Add(x[i], y[i]);
         else
             curve->addData(x[i], y[i]);
     }
     if (curve != nullptr && rec->x.size() >= kSortedLineFrom) {
-        auto* graph = new QCPGraph(g->xAxis, g->yAxis);
-        graph->setData(QVector<double>(rec->x.begin(), rec->x.end()),
-                       QVector<double>(rec->y.begin(), rec->y.end()), true);
+        auto* graph = new MinMaxGraph(g->xAxis, g->yAxis);
+        for (std::size_t i = 0; i < rec->x.size(); ++i)
+            graph->Add(rec->x[i], rec->y[i]);
         graph->setPen(pen);
         graph->setScatterStyle(points);
         if (!lines) graph->setLineStyle(QCPGraph::lsNone);
@@ -246,7 +399,7 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
     }
     Extend(added);
     Rescale();
-    ReplotSoon();
+    if (late_) late_->RequestUnhurried();
     return 0;
 }
 

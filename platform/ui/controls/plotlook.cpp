@@ -10,6 +10,9 @@ namespace {
 // Long enough that the drawing misses the event processing right after a live frame is shown and
 // lands in the wait for the next reply; short enough that nobody sees the delay.
 constexpr int kReplotDelayMs = 5;
+// A line the program extends with every recorded frame: drawn anew a dozen times a second, not at
+// every frame, which at the line's rate would redraw the whole graph 50 times a second or more.
+constexpr int kUnhurriedReplotDelayMs = 80;
 
 std::set<LateReplot*>& AllLateReplots() {
     static std::set<LateReplot*> all;
@@ -21,7 +24,6 @@ LateReplot::LateReplot(QCustomPlot* plot, QCPLayer* cursorLayer)
     : QObject(plot), plot_(plot), layer_(cursorLayer) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(kReplotDelayMs);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Now(); });
     // Any full replot (QCustomPlot does its own on a resize) leaves nothing pending.
     QObject::connect(plot, &QCustomPlot::afterReplot, this, [this] { pending_ = Pending::None; });
@@ -33,17 +35,21 @@ LateReplot::~LateReplot() {
     AllLateReplots().erase(this);
 }
 
-void LateReplot::Schedule(Pending p) {
+void LateReplot::Schedule(Pending p, int delayMs) {
     if (p > pending_) pending_ = p;
-    if (!timer_.isActive()) timer_.start();
+    if (!timer_.isActive() || timer_.remainingTime() > delayMs) timer_.start(delayMs);
 }
 
 void LateReplot::Request() {
-    Schedule(Pending::All);
+    Schedule(Pending::All, kReplotDelayMs);
+}
+
+void LateReplot::RequestUnhurried() {
+    Schedule(Pending::All, kUnhurriedReplotDelayMs);
 }
 
 void LateReplot::RequestCursors() {
-    Schedule(layer_ ? Pending::Cursors : Pending::All);
+    Schedule(layer_ ? Pending::Cursors : Pending::All, kReplotDelayMs);
 }
 
 void LateReplot::Cancel() {

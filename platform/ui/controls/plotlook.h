@@ -39,6 +39,7 @@ class LateReplot : public QObject {
     LateReplot(QCustomPlot* plot, QCPLayer* cursorLayer);
     ~LateReplot() override;
     void Request();         // everything
+    void RequestUnhurried();  // everything, but a line that grows by the frame may wait longer
     void RequestCursors();  // only what lies on the cursor layer changed
     void Now();             // carries out what is pending (on a plot on screen)
     void Cancel();          // the plot was just drawn anew by other means
@@ -49,7 +50,7 @@ class LateReplot : public QObject {
 
   private:
     enum class Pending { None, Cursors, All };
-    void Schedule(Pending p);
+    void Schedule(Pending p, int delayMs);
     void Run(bool insidePaint);
 
     QCustomPlot* plot_;

@@ -1,0 +1,59 @@
+// A line of points with sorted x that is painted at any length for the cost of the pixels it covers:
+// for each pixel column it gives the lowest and the highest point that fall in it (with the first
+// and the last, which join it to its neighbours), so no spike is lost however many points share a
+// column. Where a column holds only a few points, they are given as they are, so a line zoomed in
+// far is drawn point for point.
+//
+// The lowest and highest point of any run of points are found from blocks of 8, 16, 32, ... points
+// whose lowest and highest are kept as the line grows, so finding them costs the logarithm of the
+// run's length, not the length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plat::detail {
+
+class MinMaxLine {
+  public:
+    struct Point {
+        double x = 0, y = 0;
+        friend bool operator==(const Point&, const Point&) = default;
+    };
+    struct Extremes {
+        std::size_t lowest = 0, highest = 0;  // indices of the points
+    };
+
+    // x must not go back; the caller starts a new line where it does.
+    void Add(double x, double y);
+    std::size_t Size() const { return x_.size(); }
+    double X(std::size_t i) const { return x_[i]; }
+    double Y(std::size_t i) const { return y_[i]; }
+
+    // The lowest and the highest of the points [from, to) (from < to); the first of equal ones.
+    Extremes Find(std::size_t from, std::size_t to) const;
+
+    // The points that draw the line over `columns` columns of width `width` starting at x `left`:
+    // the last point before the first column, then for each column its points when it has at most
+    // four, else its first, lowest, highest and last point in their order along the line, then the
+    // first point after the last column. Replaces `out`.
+    void Columns(double left, double width, int columns, std::vector<Point>& out) const;
+
+  private:
+    struct Block {
+        std::uint32_t lowest, highest;  // indices of the points
+        double low, high;               // and their y, read without a look-up
+    };
+    static constexpr std::size_t kFirstBlock = 8;  // points in a block of the first level
+    bool Lower(std::size_t a, std::size_t b) const;   // y of a is below y of b (a gap never is)
+    bool Higher(std::size_t a, std::size_t b) const;  // y of a is above y of b (a gap never is)
+    void Take(std::size_t i, Extremes& e) const;
+    void Take(const Block& b, Extremes& e) const;
+    std::size_t FirstFrom(std::size_t from, double x, bool past) const;
+
+    std::vector<double> x_, y_;
+    std::vector<std::vector<Block>> levels_;  // level k: blocks of kFirstBlock << k points
+};
+
+}  // namespace plat::detail
