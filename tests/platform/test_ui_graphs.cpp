@@ -286,8 +286,11 @@ TEST_F(UiTest, AMovingCursorIsDrawnAtItsNewPlaceOverTheUnchangedPlots) {
         ASSERT_EQ(SetGraphCursor(graphs, GRAPH, 1, at, -0.5), 0);
         plat::WaitForSystemEvents(0.05);  // the delayed drawing happens in here
         EXPECT_GT(PixelsOf(graph, Green, column(at)), 10) << at;
-        for (double other : {2.0, 8.0, 5.0})
-            if (other != at) EXPECT_EQ(PixelsOf(graph, Green, column(other)), 0) << at << " " << other;
+        for (double other : {2.0, 8.0, 5.0}) {
+            if (other != at) {
+                EXPECT_EQ(PixelsOf(graph, Green, column(other)), 0) << at << " " << other;
+            }
+        }
         EXPECT_GT(PixelsOf(graph, Magenta), 100) << at;
     }
 }

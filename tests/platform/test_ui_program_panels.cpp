@@ -65,126 +65,108 @@ void CheckInside(QWidget* panel, const std::string& where) {
     }
 }
 
-TEST(ProgramPanels, EveryPanelLoadsAndNothingIsCutOff) {
+// Loads each panel of each program's panel file in turn, every callback name bound to a function
+// that does nothing (the control callbacks to `controls` when given), hands it to `check` with the
+// file's name, and discards it again. The number of panel files seen.
+template <class Check>
+int ForEachProgramPanel(Check check, plat::CtrlCallbackPtr controls = nullptr) {
     plat::InitCVIRTE();
     const QDir dir(REPO_PANELS_DIR);
     const QStringList files = dir.entryList({"*.uir"}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
     for (const QString& name : files) {
         const std::string path = dir.filePath(name).toStdString();
         QFile f(QString::fromStdString(path));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path;
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path;
         const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
         plat::CallbackTable table;
         BindEveryName(root, table);
+        if (controls)
+            for (auto& [n, fn] : table.controls)
+                fn = controls;
         plat::SetCallbackTable(table);
         for (const auto& pv : root.value("panels").toArray()) {
             const QJsonObject p = pv.toObject();
             const int h = plat::LoadPanel(0, path, p.value("resource").toInt());
-            ASSERT_GT(h, 0) << plat::GetPanelFileError();
-            plat::DisplayPanel(h);
-            QWidget* top = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->objectName() == p.value("name").toString()) top = w;
-            ASSERT_NE(top, nullptr);
-            CheckInside(top, name.toStdString() + " " + p.value("name").toString().toStdString());
+            EXPECT_GT(h, 0) << plat::GetPanelFileError();
+            if (h <= 0) continue;
+            check(name.toStdString(), p, h);
             plat::DiscardPanel(h);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+    return static_cast<int>(files.size());
+}
+
+TEST(ProgramPanels, EveryPanelLoadsAndNothingIsCutOff) {
+    const int files = ForEachProgramPanel([](const std::string& file, const QJsonObject& p, int h) {
+        plat::DisplayPanel(h);
+        QWidget* top = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == p.value("name").toString()) top = w;
+        ASSERT_NE(top, nullptr);
+        CheckInside(top, file + " " + p.value("name").toString().toStdString());
+    });
+    EXPECT_GT(files, 0);
 }
 
 // A box the panel file fills with a colour shows all of it: its label stands outside the box.
 TEST(ProgramPanels, NoLabelCoversAColouredBox) {
-    plat::InitCVIRTE();
-    const QDir dir(REPO_PANELS_DIR);
     int boxes = 0;
-    for (const QString& name : dir.entryList({"*.uir"}, QDir::Files)) {
-        const std::string path = dir.filePath(name).toStdString();
-        QFile f(QString::fromStdString(path));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path;
-        const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
-        plat::CallbackTable table;
-        BindEveryName(root, table);
-        plat::SetCallbackTable(table);
-        for (const auto& pv : root.value("panels").toArray()) {
-            const QJsonObject p = pv.toObject();
-            const int h = plat::LoadPanel(0, path, p.value("resource").toInt());
-            ASSERT_GT(h, 0) << plat::GetPanelFileError();
-            for (const auto& cv : p.value("controls").toArray()) {
-                const QJsonObject c = cv.toObject();
-                if (c.value("kind").toString() != "decoration" || !c.contains("frameColor") ||
-                    c.value("label").toString().isEmpty())
-                    continue;
-                const QString box = c.value("name").toString();
-                QWidget *boxWidget = nullptr, *labelWidget = nullptr;
-                for (QWidget* w : QApplication::allWidgets()) {
-                    if (w->objectName() == box) boxWidget = w;
-                    if (w->objectName() == box + "_LABEL") labelWidget = w;
-                }
-                ASSERT_NE(boxWidget, nullptr) << box.toStdString();
-                ASSERT_NE(labelWidget, nullptr) << box.toStdString();
-                ++boxes;
-                EXPECT_FALSE(labelWidget->geometry().intersects(boxWidget->geometry()))
-                    << name.toStdString() << " " << box.toStdString();
-                EXPECT_GE(labelWidget->y(), 0) << box.toStdString();
+    ForEachProgramPanel([&boxes](const std::string& file, const QJsonObject& p, int) {
+        for (const auto& cv : p.value("controls").toArray()) {
+            const QJsonObject c = cv.toObject();
+            if (c.value("kind").toString() != "decoration" || !c.contains("frameColor") ||
+                c.value("label").toString().isEmpty())
+                continue;
+            const QString box = c.value("name").toString();
+            QWidget *boxWidget = nullptr, *labelWidget = nullptr;
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (w->objectName() == box) boxWidget = w;
+                if (w->objectName() == box + "_LABEL") labelWidget = w;
             }
-            plat::DiscardPanel(h);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_NE(boxWidget, nullptr) << box.toStdString();
+            ASSERT_NE(labelWidget, nullptr) << box.toStdString();
+            ++boxes;
+            EXPECT_FALSE(labelWidget->geometry().intersects(boxWidget->geometry()))
+                << file << " " << box.toStdString();
+            EXPECT_GE(labelWidget->y(), 0) << box.toStdString();
         }
-    }
+    });
     EXPECT_GE(boxes, 1);
 }
 
 // Every switch of the programs' panels toggles on a mouse click anywhere on its own area, far from
 // its small box, and its callback hears of it once.
 TEST(ProgramPanels, EverySwitchReactsToAClickAnywhereOnItsArea) {
-    plat::InitCVIRTE();
-    const QDir dir(REPO_PANELS_DIR);
     int switches = 0;
-    for (const QString& name : dir.entryList({"*.uir"}, QDir::Files)) {
-        const std::string path = dir.filePath(name).toStdString();
-        QFile f(QString::fromStdString(path));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path;
-        const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
-        plat::CallbackTable table;
-        BindEveryName(root, table);
-        for (auto& [n, fn] : table.controls)
-            fn = CtrlCB;
-        plat::SetCallbackTable(table);
-        for (const auto& pv : root.value("panels").toArray()) {
-            const QJsonObject p = pv.toObject();
-            const int h = plat::LoadPanel(0, path, p.value("resource").toInt());
-            ASSERT_GT(h, 0) << plat::GetPanelFileError();
-            plat::DisplayPanel(h);
-            for (const auto& cv : p.value("controls").toArray()) {
-                const QJsonObject c = cv.toObject();
-                if (c.value("kind").toString() != "switch" || !c.value("callback").isString()) continue;
-                const std::string where = name.toStdString() + " " + c.value("name").toString().toStdString();
-                QCheckBox* box = nullptr;
-                for (QWidget* w : QApplication::allWidgets())
-                    if (w->isVisible() && w->objectName() == c.value("name").toString())
-                        box = qobject_cast<QCheckBox*>(w);
-                ASSERT_NE(box, nullptr) << where;
-                if (!box->isEnabled()) continue;
-                ++switches;
-                const int id = c.value("id").toInt();
-                for (const QPoint at : {QPoint(box->width() - 2, box->height() / 2),
-                                        QPoint(box->width() / 2, box->height() - 2)}) {
-                    double before = -1, after = -1;
-                    plat::GetCtrlVal(h, id, before);
-                    Events().clear();
-                    QTest::mouseClick(box, Qt::LeftButton, {}, at);
-                    plat::GetCtrlVal(h, id, after);
-                    EXPECT_EQ(after, before != 0 ? 0 : 1) << where;
-                    const std::vector<int> events = EventsOf(h, id);
-                    EXPECT_EQ(std::count(events.begin(), events.end(), plat::EVENT_COMMIT), 1) << where;
-                }
+    const auto check = [&switches](const std::string& file, const QJsonObject& p, int h) {
+        plat::DisplayPanel(h);
+        for (const auto& cv : p.value("controls").toArray()) {
+            const QJsonObject c = cv.toObject();
+            if (c.value("kind").toString() != "switch" || !c.value("callback").isString()) continue;
+            const std::string where = file + " " + c.value("name").toString().toStdString();
+            QCheckBox* box = nullptr;
+            for (QWidget* w : QApplication::allWidgets())
+                if (w->isVisible() && w->objectName() == c.value("name").toString())
+                    box = qobject_cast<QCheckBox*>(w);
+            ASSERT_NE(box, nullptr) << where;
+            if (!box->isEnabled()) continue;
+            ++switches;
+            const int id = c.value("id").toInt();
+            for (const QPoint at : {QPoint(box->width() - 2, box->height() / 2),
+                                    QPoint(box->width() / 2, box->height() - 2)}) {
+                double before = -1, after = -1;
+                plat::GetCtrlVal(h, id, before);
+                Events().clear();
+                QTest::mouseClick(box, Qt::LeftButton, {}, at);
+                plat::GetCtrlVal(h, id, after);
+                EXPECT_EQ(after, before != 0 ? 0 : 1) << where;
+                const std::vector<int> events = EventsOf(h, id);
+                EXPECT_EQ(std::count(events.begin(), events.end(), plat::EVENT_COMMIT), 1) << where;
             }
-            plat::DiscardPanel(h);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-    }
+    };
+    ForEachProgramPanel(check, CtrlCB);
     EXPECT_GE(switches, 5);
 }
 
