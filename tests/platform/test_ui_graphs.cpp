@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImage>
 #include <filesystem>
+#include <map>
 
 #include "platform/ui/controls/minmaxline.h"
 #include "platform/util/events.h"
@@ -409,6 +410,53 @@ TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
     // nothing in view on the left: only the first point, which the line starts from
     line.Columns(-100, 1, 10, out);
     EXPECT_EQ(out, std::vector<Point>{all.front()});
+}
+
+// The rectangles that fill a line's column bars fill each bar's pixels once and no others, and
+// fill most of them in rectangles wider than a pixel where the bars side by side share most of
+// their rows, also where the first of them is short (where a line starts or joins another).
+TEST(BarRects, FillEachBarOnceMostlyInWideRectangles) {
+    using plat::detail::ColumnBar;
+    using plat::detail::PixelRect;
+    struct Case {
+        const char* what;
+        std::vector<ColumnBar> bars;
+        bool mostlyWide;
+    };
+    std::vector<ColumnBar> shortFirst{{0, 100, 110}}, swinging, apart;
+    for (int x = 1; x < 300; ++x) {
+        shortFirst.push_back({x, x % 7, 200 + x % 5});
+        swinging.push_back({x, (x * 37) % 150, 150 + (x * 37) % 150});  // no rows most of them share
+        apart.push_back({2 * x, 10, 20});                               // not side by side
+    }
+    const Case cases[] = {
+        {"a short bar, then tall ones", shortFirst, true},
+        {"tall bars", std::vector<ColumnBar>(shortFirst.begin() + 1, shortFirst.end()), true},
+        {"bars swinging up and down", swinging, false},
+        {"bars with gaps between", apart, false},
+        {"none", {}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PixelRect> rects{{1, 1, 1, 1}};  // replaced
+        plat::detail::BarRects(c.bars, rects);
+        std::map<std::pair<int, int>, int> filled;  // times each pixel is filled
+        long wide = 0, all = 0;
+        for (const PixelRect& r : rects) {
+            ASSERT_GT(r.width, 0);
+            ASSERT_GT(r.height, 0);
+            for (int x = r.x; x < r.x + r.width; ++x)
+                for (int y = r.y; y < r.y + r.height; ++y)
+                    ++filled[{x, y}];
+            all += long(r.width) * r.height;
+            if (r.width > 1) wide += long(r.width) * r.height;
+        }
+        std::map<std::pair<int, int>, int> want;
+        for (const ColumnBar& b : c.bars)
+            for (int y = b.top; y <= b.bottom; ++y)
+                want[{b.x, y}] = 1;
+        EXPECT_EQ(filled, want);
+        if (c.mostlyWide) EXPECT_GT(wide, all * 3 / 4);
+    }
 }
 
 // The points a line's piece hands its graph to draw, as last drawn.
