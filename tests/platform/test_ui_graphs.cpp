@@ -508,6 +508,61 @@ TEST_F(UiTest, ALongLineShowsEverySpikeAndZoomedInEveryPoint) {
     EXPECT_EQ(Handed(graph), want);
 }
 
+// A long line whose x went back (a line number that wrapped round) lies over itself, whether it
+// goes on as the same plot or as a new one: in each pixel column where both pieces fall, the
+// column shows the lowest and the highest of both, spikes of either included, and nothing beyond.
+TEST_F(UiTest, AWrappedLineShowsEachColumnsLowestAndHighestOfBothPieces) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, 0, 40000, VAL_MANUAL, -1, 1), 0);
+    constexpr int kLow = 10001, kHigh = 15001;  // a spike down in the first piece, up in the second
+    for (const bool newPlot : {false, true}) {
+        SCOPED_TRACE(newPlot ? "a new plot" : "the same plot");
+        ASSERT_EQ(DeleteGraphPlot(graphs, GRAPH, -1, VAL_IMMEDIATE_DRAW), 0);
+        const std::vector<double> x0{0, 1}, y0{-0.5, 0.5};
+        int line = PlotXY(graphs, GRAPH, x0, y0, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+        auto append = [&](double x, double y) {
+            ASSERT_EQ(AppendToGraphPlot(graphs, GRAPH, line, std::span<const double>(&x, 1),
+                                        std::span<const double>(&y, 1)),
+                      0);
+        };
+        for (int i = 2; i < 40000; ++i)  // the first piece between -0.5 and 0.5
+            append(i, i == kLow ? -0.9 : (i % 2 ? 0.5 : -0.5));
+        int i = 0;
+        if (newPlot) {
+            const std::vector<double> x1{0, 1}, y1{0, 0.8};
+            line = PlotXY(graphs, GRAPH, x1, y1, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+            i = 2;
+        }
+        for (; i < 20000; ++i)  // back to the left: the second between 0 and 0.8
+            append(i, i == kHigh ? 0.95 : (i % 2 ? 0.8 : 0.0));
+        test::PaintNow();
+        const QImage img = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        auto row = [graph](double y) { return static_cast<int>(std::lround(graph->yAxis->coordToPixel(y))); };
+        // the rows of the column at x that are magenta, from the row of `from` to that of `to`
+        auto inked = [&](double x, double from, double to) {
+            const int px = static_cast<int>(graph->xAxis->coordToPixel(x));
+            int n = 0;
+            for (int r = row(from); r <= row(to); ++r)
+                n += Magenta(img.pixel(px, r));
+            return n;
+        };
+        struct Case {
+            double x, lowest, highest;
+        };
+        for (const Case& c : {Case{5000, -0.5, 0.8}, Case{kLow, -0.9, 0.8}, Case{kHigh, -0.5, 0.95},
+                              Case{19000, -0.5, 0.8}, Case{30000, -0.5, 0.5}}) {
+            SCOPED_TRACE(c.x);
+            const double pad = 0.04;  // a few rows inside the run, clear of the smoothed ends
+            EXPECT_EQ(inked(c.x, c.highest - pad, c.lowest + pad),
+                      row(c.lowest + pad) - row(c.highest - pad) + 1);
+            EXPECT_EQ(inked(c.x, c.highest + 0.03, 0.999), 0);  // nothing above the highest
+            EXPECT_EQ(inked(c.x, -0.999, c.lowest - 0.03), 0);  // nor below the lowest
+        }
+    }
+}
+
 TEST_F(UiTest, ClicksOnGraphsReachTheirCallback) {
     using namespace plat;
     EXPECT_TRUE(test::LeftClick(graphs, GRAPH));
