@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImage>
 #include <filesystem>
+#include <map>
 
 #include "platform/ui/controls/minmaxline.h"
 #include "platform/util/events.h"
@@ -414,6 +415,53 @@ TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
     EXPECT_EQ(out, std::vector<Point>{all.front()});
 }
 
+// The rectangles that fill a line's column bars fill each bar's pixels once and no others, and
+// fill most of them in rectangles wider than a pixel where the bars side by side share most of
+// their rows, also where the first of them is short (where a line starts or joins another).
+TEST(BarRects, FillEachBarOnceMostlyInWideRectangles) {
+    using plat::detail::ColumnBar;
+    using plat::detail::PixelRect;
+    struct Case {
+        const char* what;
+        std::vector<ColumnBar> bars;
+        bool mostlyWide;
+    };
+    std::vector<ColumnBar> shortFirst{{0, 100, 110}}, swinging, apart;
+    for (int x = 1; x < 300; ++x) {
+        shortFirst.push_back({x, x % 7, 200 + x % 5});
+        swinging.push_back({x, (x * 37) % 150, 150 + (x * 37) % 150});  // no rows most of them share
+        apart.push_back({2 * x, 10, 20});                               // not side by side
+    }
+    const Case cases[] = {
+        {"a short bar, then tall ones", shortFirst, true},
+        {"tall bars", std::vector<ColumnBar>(shortFirst.begin() + 1, shortFirst.end()), true},
+        {"bars swinging up and down", swinging, false},
+        {"bars with gaps between", apart, false},
+        {"none", {}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PixelRect> rects{{1, 1, 1, 1}};  // replaced
+        plat::detail::BarRects(c.bars, rects);
+        std::map<std::pair<int, int>, int> filled;  // times each pixel is filled
+        long wide = 0, all = 0;
+        for (const PixelRect& r : rects) {
+            ASSERT_GT(r.width, 0);
+            ASSERT_GT(r.height, 0);
+            for (int x = r.x; x < r.x + r.width; ++x)
+                for (int y = r.y; y < r.y + r.height; ++y)
+                    ++filled[{x, y}];
+            all += long(r.width) * r.height;
+            if (r.width > 1) wide += long(r.width) * r.height;
+        }
+        std::map<std::pair<int, int>, int> want;
+        for (const ColumnBar& b : c.bars)
+            for (int y = b.top; y <= b.bottom; ++y)
+                want[{b.x, y}] = 1;
+        EXPECT_EQ(filled, want);
+        if (c.mostlyWide) EXPECT_GT(wide, all * 3 / 4);
+    }
+}
+
 // The points a line's piece hands its graph to draw, as last drawn.
 std::vector<std::pair<double, double>> Handed(QCustomPlot* plot) {
     std::vector<std::pair<double, double>> out;
@@ -461,6 +509,61 @@ TEST_F(UiTest, ALongLineShowsEverySpikeAndZoomedInEveryPoint) {
     for (int i = kSpike - 6; i <= kSpike + 6; ++i)
         want.emplace_back(i, i == kSpike ? 0.8 : -0.5);
     EXPECT_EQ(Handed(graph), want);
+}
+
+// A long line whose x went back (a line number that wrapped round) lies over itself, whether it
+// goes on as the same plot or as a new one: in each pixel column where both pieces fall, the
+// column shows the lowest and the highest of both, spikes of either included, and nothing beyond.
+TEST_F(UiTest, AWrappedLineShowsEachColumnsLowestAndHighestOfBothPieces) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, 0, 40000, VAL_MANUAL, -1, 1), 0);
+    constexpr int kLow = 10001, kHigh = 15001;  // a spike down in the first piece, up in the second
+    for (const bool newPlot : {false, true}) {
+        SCOPED_TRACE(newPlot ? "a new plot" : "the same plot");
+        ASSERT_EQ(DeleteGraphPlot(graphs, GRAPH, -1, VAL_IMMEDIATE_DRAW), 0);
+        const std::vector<double> x0{0, 1}, y0{-0.5, 0.5};
+        int line = PlotXY(graphs, GRAPH, x0, y0, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+        auto append = [&](double x, double y) {
+            ASSERT_EQ(AppendToGraphPlot(graphs, GRAPH, line, std::span<const double>(&x, 1),
+                                        std::span<const double>(&y, 1)),
+                      0);
+        };
+        for (int i = 2; i < 40000; ++i)  // the first piece between -0.5 and 0.5
+            append(i, i == kLow ? -0.9 : (i % 2 ? 0.5 : -0.5));
+        int i = 0;
+        if (newPlot) {
+            const std::vector<double> x1{0, 1}, y1{0, 0.8};
+            line = PlotXY(graphs, GRAPH, x1, y1, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+            i = 2;
+        }
+        for (; i < 20000; ++i)  // back to the left: the second between 0 and 0.8
+            append(i, i == kHigh ? 0.95 : (i % 2 ? 0.8 : 0.0));
+        test::PaintNow();
+        const QImage img = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        auto row = [graph](double y) { return static_cast<int>(std::lround(graph->yAxis->coordToPixel(y))); };
+        // the rows of the column at x that are magenta, from the row of `from` to that of `to`
+        auto inked = [&](double x, double from, double to) {
+            const int px = static_cast<int>(graph->xAxis->coordToPixel(x));
+            int n = 0;
+            for (int r = row(from); r <= row(to); ++r)
+                n += Magenta(img.pixel(px, r));
+            return n;
+        };
+        struct Case {
+            double x, lowest, highest;
+        };
+        for (const Case& c : {Case{5000, -0.5, 0.8}, Case{kLow, -0.9, 0.8}, Case{kHigh, -0.5, 0.95},
+                              Case{19000, -0.5, 0.8}, Case{30000, -0.5, 0.5}}) {
+            SCOPED_TRACE(c.x);
+            const double pad = 0.04;  // a few rows inside the run, clear of the smoothed ends
+            EXPECT_EQ(inked(c.x, c.highest - pad, c.lowest + pad),
+                      row(c.lowest + pad) - row(c.highest - pad) + 1);
+            EXPECT_EQ(inked(c.x, c.highest + 0.03, 0.999), 0);  // nothing above the highest
+            EXPECT_EQ(inked(c.x, -0.999, c.lowest - 0.03), 0);  // nor below the lowest
+        }
+    }
 }
 
 TEST_F(UiTest, ClicksOnGraphsReachTheirCallback) {

@@ -230,10 +230,7 @@ class MinMaxGraph : public QCPGraph {
         const bool opaque = pen.color().alpha() == 255;
         QVector<QPointF> path;
         QVector<QLineF> joins;  // two-point pieces of the line, drawn together
-        struct Bar {
-            int x, top, bottom;
-        };
-        std::vector<Bar> columns;
+        std::vector<ColumnBar> columns;
         applyDefaultAntialiasingHint(painter);
         auto flush = [&] {
             if (path.size() == 2)
@@ -277,27 +274,11 @@ class MinMaxGraph : public QCPGraph {
         flush();
         if (!joins.isEmpty()) painter->drawLines(joins);
         if (columns.empty()) return;
+        BarRects(columns, rects_);
         QVector<QRect> fill;
-        for (std::size_t a = 0; a < columns.size();) {
-            // side by side bars whose common rows stay most of the first one's: those rows as one
-            // rectangle, and what each bar has above and below them
-            int top = columns[a].top, bottom = columns[a].bottom;
-            const int least = (bottom - top + 1) * 3 / 4;
-            std::size_t b = a + 1;
-            for (; b < columns.size() && columns[b].x == columns[b - 1].x + 1; ++b) {
-                const int t = std::max(top, columns[b].top), u = std::min(bottom, columns[b].bottom);
-                if (u - t + 1 < std::max(least, 1)) break;
-                top = t;
-                bottom = u;
-            }
-            fill.append(QRect(columns[a].x, top, static_cast<int>(b - a), bottom - top + 1));
-            for (std::size_t k = a; k < b; ++k) {
-                if (columns[k].top < top) fill.append(QRect(columns[k].x, columns[k].top, 1, top - columns[k].top));
-                if (columns[k].bottom > bottom)
-                    fill.append(QRect(columns[k].x, bottom + 1, 1, columns[k].bottom - bottom));
-            }
-            a = b;
-        }
+        fill.reserve(static_cast<qsizetype>(rects_.size()));
+        for (const PixelRect& r : rects_)
+            fill.append(QRect(r.x, r.y, r.width, r.height));
         painter->setAntialiasing(false);
         painter->setPen(Qt::NoPen);
         painter->setBrush(pen.color());
@@ -333,6 +314,8 @@ class MinMaxGraph : public QCPGraph {
     MinMaxLine line_;
     std::vector<MinMaxLine::Point> points_;
     Handed handed_;  // what the points handed to the graph were made from
+    // the rectangles of the last drawing, kept for their room
+    mutable std::vector<PixelRect> rects_;
 };
 }  // namespace
 

@@ -126,4 +126,29 @@ void MinMaxLine::Columns(double left, double width, int columns, std::vector<Poi
     if (i < n) out.push_back(point(i));
 }
 
+void BarRects(const std::vector<ColumnBar>& bars, std::vector<PixelRect>& out) {
+    out.clear();
+    auto most = [](int common, const ColumnBar& b) {
+        return common >= std::max((b.bottom - b.top + 1) * 3 / 4, 1);
+    };
+    for (std::size_t a = 0; a < bars.size();) {
+        // the rows common to the run stay most of each bar's, not only of the first one's: a short
+        // bar does not leave the tall ones beside it to be filled pixel by pixel
+        int top = bars[a].top, bottom = bars[a].bottom;
+        std::size_t b = a + 1;
+        for (; b < bars.size() && bars[b].x == bars[b - 1].x + 1; ++b) {
+            const int t = std::max(top, bars[b].top), u = std::min(bottom, bars[b].bottom);
+            if (!most(u - t + 1, bars[a]) || !most(u - t + 1, bars[b])) break;
+            top = t;
+            bottom = u;
+        }
+        out.push_back({bars[a].x, top, static_cast<int>(b - a), bottom - top + 1});
+        for (std::size_t k = a; k < b; ++k) {
+            if (bars[k].top < top) out.push_back({bars[k].x, bars[k].top, 1, top - bars[k].top});
+            if (bars[k].bottom > bottom) out.push_back({bars[k].x, bottom + 1, 1, bars[k].bottom - bottom});
+        }
+        a = b;
+    }
+}
+
 }  // namespace plat::detail

@@ -56,4 +56,19 @@ class MinMaxLine {
     std::vector<std::vector<Block>> levels_;  // level k: blocks of kFirstBlock << k points
 };
 
+// An upright bar a pixel wide, filling rows top..bottom of pixel column x, and a rectangle of pixels.
+struct ColumnBar {
+    int x = 0, top = 0, bottom = 0;
+};
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// Rectangles that fill exactly the pixels of `bars` (sorted by x, one a column): side by side bars
+// whose rows are mostly common share one rectangle for those rows, each keeping what it has above
+// and below them. Filling goes row by row, so a few wide rectangles fill far faster than as many
+// pixels in bars a pixel wide. Replaces `out`.
+void BarRects(const std::vector<ColumnBar>& bars, std::vector<PixelRect>& out);
+
 }  // namespace plat::detail
