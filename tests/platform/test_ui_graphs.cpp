@@ -458,7 +458,9 @@ TEST(BarRects, FillEachBarOnceMostlyInWideRectangles) {
             for (int y = b.top; y <= b.bottom; ++y)
                 want[{b.x, y}] = 1;
         EXPECT_EQ(filled, want);
-        if (c.mostlyWide) EXPECT_GT(wide, all * 3 / 4);
+        if (c.mostlyWide) {
+            EXPECT_GT(wide, all * 3 / 4);
+        }
     }
 }
 
