@@ -55,18 +55,25 @@ double Frames() {
     return v;
 }
 
+// The recorder in triggered mode with its record file chosen (and the graph panel shown when asked),
+// and a sensor on a line paced at `baud` that sends one fixed data block.
+void PrepareTriggeredRecording(Rig& rig, int baud, bool showGraph = false) {
+    plat::test::Click(S.mainpanel, MAINP_RECORDER);
+    plat::test::CommitValue(S.recpanel, RECP_MODE, 3);
+    rig.popups.files = {rig.dir.file("record.dat")};
+    plat::test::Click(S.recpanel, RECP_SELFILE);
+    if (showGraph) plat::test::Click(S.recpanel, RECP_SHOWGRAPH);
+    rig.sensor.setPacing(true, baud);
+    rig.sensor.setDataBlock({1600, 2400, 800, 1400, 1700, 3000, 7, 1700, 2500, 900, 35, 2, 1, 0, 0, 0});
+}
+
 void TriggeredPaced115200(benchmark::State& state) {
     Rig rig;
     if (!rig.ok) {
         state.SkipWithError("start-up failed");
         return;
     }
-    plat::test::Click(S.mainpanel, MAINP_RECORDER);
-    plat::test::CommitValue(S.recpanel, RECP_MODE, 3);
-    rig.popups.files = {rig.dir.file("record.dat")};
-    plat::test::Click(S.recpanel, RECP_SELFILE);
-    rig.sensor.setPacing(true, 115200);
-    rig.sensor.setDataBlock({1600, 2400, 800, 1400, 1700, 3000, 7, 1700, 2500, 900, 35, 2, 1, 0, 0, 0});
+    PrepareTriggeredRecording(rig, 115200);
     constexpr std::uint64_t kFrames = 2000;
     double seconds = 0;
     std::uint64_t sent = 0;
@@ -129,13 +136,7 @@ void TriggeredPaced19200GraphShown(benchmark::State& state) {
         state.SkipWithError("start-up failed");
         return;
     }
-    plat::test::Click(S.mainpanel, MAINP_RECORDER);
-    plat::test::CommitValue(S.recpanel, RECP_MODE, 3);
-    rig.popups.files = {rig.dir.file("record.dat")};
-    plat::test::Click(S.recpanel, RECP_SELFILE);
-    plat::test::Click(S.recpanel, RECP_SHOWGRAPH);
-    rig.sensor.setPacing(true, 19200);
-    rig.sensor.setDataBlock({1600, 2400, 800, 1400, 1700, 3000, 7, 1700, 2500, 900, 35, 2, 1, 0, 0, 0});
+    PrepareTriggeredRecording(rig, 19200, true);
     constexpr int kWindow = 1000;
     const int lines = std::max(LinesBeforeMeasuring(), kWindow + 1);
     struct Mark {
