@@ -100,13 +100,16 @@ class Recorder : public ColourTest {
         return v;
     }
     // Gives every data frame from now on its own block: the i-th frame (from 0) carries
-    // NumberedBlock(first + i). The sensor itself knows every frame's block in advance, so no
-    // request can be answered before its block is set, however the threads are scheduled.
-    void NumberEveryFrame(int first) {
+    // NumberedBlock(first + i), where `first` (returned) is the count of requests so far. The sensor
+    // itself knows every frame's block in advance, so no request can be answered before its block
+    // is set, however the threads are scheduled.
+    int NumberEveryFrame() {
+        const int first = sensor.requestCount();
         std::vector<sim::DataWords> blocks;
         for (int i = 0; i < 64; ++i)
             blocks.push_back(NumberedBlock(first + i));
         sensor.setDataBlocks(std::move(blocks));
+        return first;
     }
 
     void StartRecorder(Wire w, int mode) {
@@ -230,8 +233,7 @@ TEST_P(TimedWired, ANumberOfValuesPacedFromEachRequestsStart) {
     StartRecorder(GetParam(), 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 2));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
-    const int first = sensor.requestCount();  // numbers the blocks of this run
-    NumberEveryFrame(first);
+    const int first = NumberEveryFrame();
     testsupport::SensorClock fast(sensor, 20);
     bool redWhileRunning = false, lockedWhileRunning = false;
     plat::test::When([&] { return sensor.requests().size() >= 1; },
@@ -276,8 +278,7 @@ TEST_P(TimedWired, ANumberOfValuesPacedFromEachRequestsStart) {
 TEST_P(TimedWired, ContinuousUntilStop) {
     StartRecorder(GetParam(), 1);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
-    const int first = sensor.requestCount();  // numbers the blocks of this run
-    NumberEveryFrame(first);
+    const int first = NumberEveryFrame();
     testsupport::SensorClock fast(sensor, 20);
     std::vector<double> counts;
     plat::test::When([&] { return Frames() >= 4; }, [&] { EXPECT_TRUE(RecClick(RECP_STOP)); });
@@ -295,8 +296,7 @@ TEST_P(TimedWired, ContinuousUntilStop) {
 TEST_P(TimedWired, ATimeOutMidRunKeepsTheLinesBeforeIt) {
     StartRecorder(GetParam(), 1);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
-    const int first = sensor.requestCount();  // numbers the blocks of this run
-    NumberEveryFrame(first);
+    const int first = NumberEveryFrame();
     sensor.pushFault(Fault::silence().atRequest(first + 3));  // the third request
     testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
@@ -315,8 +315,7 @@ TEST_P(TimedWired, ALateReplyIsNeverTakenForTheNextRequest) {
     StartRecorder(GetParam(), 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 1));
-    const int first = sensor.requestCount();  // numbers the blocks of this run
-    NumberEveryFrame(first);
+    const int first = NumberEveryFrame();
     // Long after the limit of 3 s (awaited for a second in real time, then 20 times faster).
     sensor.pushFault(Fault::late(2.5).atRequest(first + 1));
     const std::uint64_t writtenBefore = sensor.bytesWritten();
@@ -354,8 +353,7 @@ TEST_F(Recorder, ASlowReplyIsFollowedByTheNextRequestAtOnce) {
     StartRecorder(Wire::Pty, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
-    const int first = sensor.requestCount();  // numbers the blocks of this run
-    NumberEveryFrame(first);
+    const int first = NumberEveryFrame();
     // Longer than the interval, shorter than the program's limit; awaited in real time.
     sensor.pushFault(Fault::late(1.5).atRequest(first + 2));
     testsupport::SensorClock fast(sensor, 10);
@@ -502,8 +500,7 @@ TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
     StartRecorder(Wire::Pty, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
-    const int first = sensor.requestCount();  // the block of the first request
-    NumberEveryFrame(first);
+    const int first = NumberEveryFrame();
     // After the first line the file has room for 10 more bytes only: the second line breaks off.
     std::optional<FileSizeLimit> full;
     std::string withFirstLine;
@@ -657,8 +654,7 @@ TEST_F(Recorder, TheGraphPanelDrawsOneLinePerSignal) {
     StartRecorder(Wire::Tcp, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 4));
-    const int first = sensor.requestCount();  // numbers the blocks of this run
-    NumberEveryFrame(first);
+    const int first = NumberEveryFrame();
     testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));
     const int graphs[] = {GRAPHP_GRAPHRED, GRAPHP_GRAPHGREEN, GRAPHP_GRAPHBLUE, GRAPHP_GRAPHX,
