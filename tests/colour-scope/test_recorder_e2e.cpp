@@ -15,6 +15,7 @@
 #include "colour-scope/core/graph_geometry.h"
 #include "colour-scope/core/record_file.h"
 #include "platform/rs232/rs232.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/colour-scope/colour_fixture.h"
 
 using namespace colourtest;
@@ -471,38 +472,13 @@ INSTANTIATE_TEST_SUITE_P(Recorder, WriteFailure,
                                            FailCase{"NoPath", Target::Empty}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Lets the files of this process grow to `bytes` only, as a disk that is full, until it goes out
-// of scope: a write beyond that fails part way (EFBIG, with SIGXFSZ ignored meanwhile).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(std::size_t bytes) {
-        ok_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = saved_;
-        lower.rlim_cur = static_cast<rlim_t>(bytes);
-        ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return ok_; }
-
-  private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-    bool ok_ = false;
-};
-
 TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
     StartRecorder(Wire::Pty, 0);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
     const int first = NumberEveryFrame();
     // After the first line the file has room for 10 more bytes only: the second line breaks off.
-    std::optional<FileSizeLimit> full;
+    std::optional<testsupport::FileSizeLimit> full;
     std::string withFirstLine;
     plat::test::When([&] { return Int(recp(), RECP_RECORDED) >= 1; },
                      [&] {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/rs232/rs232.h"
+#include "tests/support/file_size_limit.h"
 #include "platform/util/events.h"
 #include "tests/link/link_fixture.h"
 
@@ -489,28 +490,6 @@ std::string HistoryRecord(const std::string& name) {
     return rec + "\n";
 }
 
-// Writes beyond `bytes` bytes into any file fail (EFBIG) until the end of the scope.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
-
 enum class Obstacle { FileSizeLimit, Directory, WriteProtected };
 struct SaveFailure {
     const char* name;
@@ -545,8 +524,11 @@ TEST_P(SettingsSaveFails, TheOldFileStaysWholeAndAMessageSaysSo) {
     }
     plat::DisplayPanel(ifp());
     {
-        std::optional<FileSizeLimit> limit;
-        if (c.obstacle == Obstacle::FileSizeLimit) limit.emplace(8);
+        std::optional<testsupport::FileSizeLimit> limit;
+        if (c.obstacle == Obstacle::FileSizeLimit) {
+            limit.emplace(8);
+            ASSERT_TRUE(limit->ok());
+        }
         if (c.file == SettingsFile::Connection)
             ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_ACCEPT));
         else
