@@ -1,6 +1,7 @@
 // The data recorder: timed recording of a number of values or without end, manual lines from the
 // last frame, and triggered recording of the frames the sensor sends by itself; the record file
 // with its header and one line per recorded frame.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -166,7 +167,16 @@ void TriggeredSerial(AutoFrameStream& stream, double& count) {
                 TakeAutoFrame(*frame, count);
             continue;
         }
-        plat::WaitForSystemEvents(0.25);
+        if (L().dataSize == 0) {
+            plat::WaitForSystemEvents(0.25);  // the sensor is silent: wake with its first byte
+            continue;
+        }
+        // A frame is on its way. Sleep for the time the line needs to carry its missing bytes (10
+        // bits each) and then take the events, rather than wake for every byte as it comes in; never
+        // longer than 20 ms, so that STOP and the panels are still served at once.
+        const double rest = double(need - L().dataSize) * 10.0 / double(sensorlink::LineBaud());
+        plat::PauseWithoutEvents(std::min(rest, 0.02));
+        plat::ProcessSystemEvents();
     }
 }
 

@@ -230,12 +230,15 @@ long BaudFromIndex(int index) {
     return (index >= 0 && index <= 4) ? bauds[index] : 19200;
 }
 
+long LineBaud() {
+    return g.cfg.ifBaud ? BaudFromIndex(g.combaudrate) : 19200;
+}
+
 void InitRS232() {
     if (g.cfg.beforeOpenSerial) g.cfg.beforeOpenSerial();
     plat::CloseCom(g.comport);
-    const long baud = g.cfg.ifBaud ? BaudFromIndex(g.combaudrate) : 19200;
     g.ret = static_cast<short>(
-        plat::OpenComConfig(g.comport, "", baud, 0, 8, 1, g.cfg.queueSize, g.cfg.queueSize));
+        plat::OpenComConfig(g.comport, "", LineBaud(), 0, 8, 1, g.cfg.queueSize, g.cfg.queueSize));
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, RS232ErrorTable(g.ret));
         if (g.cfg.reportOpenError)

@@ -153,6 +153,8 @@ void SetPopupTimeout();
 const char* RS232ErrorTable(int code);
 const char* TCPErrorTable(int code);
 long BaudFromIndex(int index);
+// The baud rate the serial line is opened with.
+long LineBaud();
 void InitRS232();
 void InitTCP_IP();
 int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
