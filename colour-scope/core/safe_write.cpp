@@ -75,7 +75,7 @@ bool ResolveTarget(const fs::path& path, fs::path& target, std::string& error) {
 // stdio buffer, so that a short write shows here, while the file can still be cut back. 0 or the
 // errno of the failure.
 int AppendWhole(int fd, std::string_view content) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     const off_t before = st.st_size;
     std::size_t done = 0;

@@ -15,8 +15,8 @@
 #include "colour-scope/core/graph_geometry.h"
 #include "colour-scope/core/record_file.h"
 #include "platform/rs232/rs232.h"
-#include "tests/support/file_size_limit.h"
 #include "tests/colour-scope/colour_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace colourtest;
 using sim::Fault;

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "platform/rs232/rs232.h"
-#include "tests/support/file_size_limit.h"
 #include "platform/util/events.h"
 #include "tests/link/link_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 using namespace linktest;
 using sim::Fault;

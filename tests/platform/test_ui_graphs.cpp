@@ -354,8 +354,9 @@ TEST(MinMaxLine, TheLowestAndHighestOfARunAreThoseOfItsPoints) {
     struct Run {
         std::size_t from, to;
     };
-    for (const Run run : {Run{0, 1}, Run{0, 5000}, Run{3, 4}, Run{7, 9}, Run{8, 16}, Run{5, 1029},
-                          Run{1024, 2048}, Run{1023, 2049}, Run{4095, 5000}, Run{4999, 5000}, Run{17, 4983}}) {
+    for (const Run run :
+         {Run{0, 1}, Run{0, 5000}, Run{3, 4}, Run{7, 9}, Run{8, 16}, Run{5, 1029}, Run{1024, 2048},
+          Run{1023, 2049}, Run{4095, 5000}, Run{4999, 5000}, Run{17, 4983}}) {
         std::size_t lo = run.from, hi = run.from;
         for (std::size_t i = run.from; i < run.to; ++i) {
             if (ys[i] < ys[lo]) lo = i;
@@ -385,7 +386,8 @@ TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
     EXPECT_LE(out.size(), 4u * 100 + 2);
     EXPECT_EQ(out.front(), all[199]);  // the last point before, joining the line to the left edge
     EXPECT_EQ(out.back(), all[2201]);  // the first point after
-    EXPECT_TRUE(std::is_sorted(out.begin(), out.end(), [](const Point& a, const Point& b) { return a.x < b.x; }));
+    EXPECT_TRUE(
+        std::is_sorted(out.begin(), out.end(), [](const Point& a, const Point& b) { return a.x < b.x; }));
     for (const Point& p : out)
         EXPECT_NE(std::find(all.begin(), all.end(), p), all.end()) << p.x;
     for (int c = 0; c < 100; ++c) {

@@ -153,8 +153,8 @@ TEST(ProgramPanels, EverySwitchReactsToAClickAnywhereOnItsArea) {
             if (!box->isEnabled()) continue;
             ++switches;
             const int id = c.value("id").toInt();
-            for (const QPoint at : {QPoint(box->width() - 2, box->height() / 2),
-                                    QPoint(box->width() / 2, box->height() - 2)}) {
+            for (const QPoint at :
+                 {QPoint(box->width() - 2, box->height() / 2), QPoint(box->width() / 2, box->height() - 2)}) {
                 double before = -1, after = -1;
                 plat::GetCtrlVal(h, id, before);
                 Events().clear();

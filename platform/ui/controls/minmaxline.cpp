@@ -77,7 +77,8 @@ std::size_t MinMaxLine::FirstFrom(std::size_t from, double x, bool past) const {
     const auto b = x_.begin();
     return static_cast<std::size_t>(
         (past ? std::upper_bound(b + static_cast<std::ptrdiff_t>(lo), b + static_cast<std::ptrdiff_t>(hi), x)
-              : std::lower_bound(b + static_cast<std::ptrdiff_t>(lo), b + static_cast<std::ptrdiff_t>(hi), x)) -
+              : std::lower_bound(b + static_cast<std::ptrdiff_t>(lo), b + static_cast<std::ptrdiff_t>(hi),
+                                 x)) -
         b);
 }
 

@@ -45,7 +45,7 @@ class MinMaxLine {
         std::uint32_t lowest, highest;  // indices of the points
         double low, high;               // and their y, read without a look-up
     };
-    static constexpr std::size_t kFirstBlock = 8;  // points in a block of the first level
+    static constexpr std::size_t kFirstBlock = 8;     // points in a block of the first level
     bool Lower(std::size_t a, std::size_t b) const;   // y of a is below y of b (a gap never is)
     bool Higher(std::size_t a, std::size_t b) const;  // y of a is above y of b (a gap never is)
     void Take(std::size_t i, Extremes& e) const;

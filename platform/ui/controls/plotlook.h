@@ -38,11 +38,11 @@ class LateReplot : public QObject {
     // cursorLayer: a buffered layer that can be drawn anew on its own (nullptr: none)
     LateReplot(QCustomPlot* plot, QCPLayer* cursorLayer);
     ~LateReplot() override;
-    void Request();         // everything
+    void Request();           // everything
     void RequestUnhurried();  // everything, but a line that grows by the frame may wait longer
-    void RequestCursors();  // only what lies on the cursor layer changed
-    void Now();             // carries out what is pending (on a plot on screen)
-    void Cancel();          // the plot was just drawn anew by other means
+    void RequestCursors();    // only what lies on the cursor layer changed
+    void Now();               // carries out what is pending (on a plot on screen)
+    void Cancel();            // the plot was just drawn anew by other means
     static void NowForAll();
 
   protected:
