@@ -108,7 +108,9 @@ void Channel::enqueue(std::string bytes, Clock::time_point notBefore, double gap
     if (fd < 0) return;
     TxChunk c;
     c.bytes = std::move(bytes);
-    c.notBefore = notBefore;
+    // Bytes made now cannot go out before now: on a line that has been idle, the end of its last
+    // chunk lies in the past, and a paced chunk starting there would burst out faster than the baud.
+    c.notBefore = notBefore == Clock::time_point{} ? Clock::now() : notBefore;
     c.gap = gap;
     c.close = close;
     tx_.push_back(std::move(c));

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +25,7 @@ extern char** environ;
 namespace {
 
 using namespace simtest;
+using namespace std::chrono_literals;
 using sim::CalibrationFactors;
 using sim::ColourReading;
 using sim::DataWords;
@@ -494,6 +497,20 @@ TEST_P(ColourWire, AutoSendOnOffAndInterval) {
     }
     EXPECT_EQ(rig.ask(frame(3)), params);
     EXPECT_EQ(rig.sensor.autoFrameCount(), rig.sensor.dataFrameCount());
+}
+
+// A paced line that has been idle must not make up for the silence: frames sent after it still take
+// their full time on the line.
+TEST_P(ColourWire, AutoFramesAfterASilenceKeepToTheBaudRate) {
+    Rig rig(GetParam());
+    rig.sensor.setPacing(true, 9600);  // 36 bytes: 37.5 ms on the line
+    EXPECT_EQ(rig.ask(frame(3)).size(), 36u);
+    autoSendOn(rig);
+    std::this_thread::sleep_for(500ms);  // the line is idle
+    const auto t0 = std::chrono::steady_clock::now();
+    rig.sensor.setAutoSendInterval(0.0005);  // faster than the line: frames go back to back
+    ASSERT_EQ(rig.peer.read(8 * 36).size(), 8u * 36);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 290ms) << "eight frames need 300 ms at 9600 baud";
 }
 
 TEST(ColourSensor, AutoSendGoesToTheLineThatSwitchedItOn) {
