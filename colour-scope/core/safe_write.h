@@ -1,8 +1,8 @@
 #pragma once
 // Writing the colour scope's files. A whole file is replaced through the platform's safe write
 // (temporary file beside the target, flushed, renamed over it: a failed save leaves the earlier
-// file as it was; links are followed, what is not a regular file is refused); the error text names
-// the file for the technician.
+// file as it was; links are followed, what is not a regular file is refused); an append finds its
+// file by the same rules. The error text names the file for the technician.
 
 #include <filesystem>
 #include <string>
