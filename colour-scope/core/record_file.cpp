@@ -44,7 +44,7 @@ WriteResult WriteFileHeader(const std::filesystem::path& path) {
 }
 
 WriteResult ToFile(const std::filesystem::path& path, const std::tm& when, const Measurement& m) {
-    return AppendToFile(path, RecordDataLine(DateStr(when), TimeStr(when), m));
+    return AppendToFile(path, RecordDataLine(DateStr(when), TimeStr(when), m), RecordFileHeader());
 }
 
 RecordTime CalcRecTime(std::uint16_t zeitint, std::uint16_t anzwerte) {

@@ -30,7 +30,8 @@ std::string TimeStr(const std::tm& when);
 std::string RecordDataLine(const std::string& date, const std::string& time, const Measurement& m);
 
 // WriteFileHeader and ToFile: append the header or one data line (a missing file is created).
-// A failed write says so.
+// ToFile puts the header before its line in a file that is missing or empty, so that no file holds
+// data lines without the header first. A failed write says so.
 WriteResult WriteFileHeader(const std::filesystem::path& path);
 WriteResult ToFile(const std::filesystem::path& path, const std::tm& when, const Measurement& m);
 

@@ -57,7 +57,8 @@ WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view co
     return r;
 }
 
-WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content) {
+WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content,
+                         std::string_view header) {
     WriteResult r;
     if (path.empty()) {
         r.error = "No file name was given.";
@@ -83,6 +84,10 @@ WriteResult AppendToFile(const std::filesystem::path& path, std::string_view con
     } else if (!S_ISREG(st.st_mode)) {
         err = EINVAL;
         r.error = Failure(path, "It is not a regular file; it was left as it is and nothing was written.");
+    } else if (st.st_size == 0 && !header.empty()) {
+        std::string whole(header);
+        whole.append(content);
+        err = AppendWhole(fd, st.st_size, whole);
     } else {
         err = AppendWhole(fd, st.st_size, content);
     }

@@ -18,8 +18,11 @@ struct WriteResult {
 WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view content);
 
 // Appends `content` to a file, creating it when missing. For the record file, which grows line by
-// line and is never rewritten. All of `content` or none of it: a write that fails part way is cut
-// away again, so the file keeps ending where it ended.
-WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content);
+// line and is never rewritten. A file that is empty when the append starts (new, or emptied since)
+// gets `header` first, in the same write, so that its first line is always the header. All of it
+// or none of it: a write that fails part way is cut away again, so the file keeps ending where it
+// ended.
+WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content,
+                         std::string_view header = {});
 
 }  // namespace colourscope
