@@ -39,10 +39,6 @@ std::string RecordDataLine(const std::string& date, const std::string& time, con
     return line + "\r\n";
 }
 
-WriteResult WriteFileHeader(const std::filesystem::path& path) {
-    return AppendToFile(path, RecordFileHeader());
-}
-
 WriteResult ToFile(const std::filesystem::path& path, const std::tm& when, const Measurement& m) {
     return AppendToFile(path, RecordDataLine(DateStr(when), TimeStr(when), m), RecordFileHeader());
 }

@@ -62,7 +62,6 @@ TEST(RecordFile, DataLine) {
 TEST(RecordFile, NewFileWithHeaderAndLines) {
     ScratchDir dir;
     const auto path = dir.path() / kRecordFileDefault;
-    ASSERT_TRUE(WriteFileHeader(path).ok);
     ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 2), Frame()).ok);
     Measurement zero;
     ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 4), zero).ok);
@@ -79,7 +78,7 @@ TEST(RecordFile, AFailedWriteSaysSo) {
     const WriteResult w = ToFile(dir.path() / "no-such-dir" / "record.dat", At(2024, 1, 1, 0, 0, 0), Frame());
     EXPECT_FALSE(w.ok);
     EXPECT_FALSE(w.error.empty());
-    EXPECT_FALSE(WriteFileHeader("").ok);
+    EXPECT_FALSE(ToFile("", At(2024, 1, 1, 0, 0, 0), Frame()).ok);
 }
 
 // A line never goes into a file without the header first: a file that is missing or empty gets the
