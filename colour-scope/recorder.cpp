@@ -240,6 +240,8 @@ void CalcRecTime() {
 }
 
 // A chosen file starts afresh: replaced by the header alone (an existing file is never appended to).
+// When the header cannot be written now (disk full), the path stays all the same: the first line
+// recorded into a file that is still missing or empty brings the header along (ToFile).
 static void StartRecordFile(const std::string& path) {
     std::string why;
     if (!UsablePath(path, why)) {

@@ -39,12 +39,8 @@ std::string RecordDataLine(const std::string& date, const std::string& time, con
     return line + "\r\n";
 }
 
-WriteResult WriteFileHeader(const std::filesystem::path& path) {
-    return AppendToFile(path, RecordFileHeader());
-}
-
 WriteResult ToFile(const std::filesystem::path& path, const std::tm& when, const Measurement& m) {
-    return AppendToFile(path, RecordDataLine(DateStr(when), TimeStr(when), m));
+    return AppendToFile(path, RecordDataLine(DateStr(when), TimeStr(when), m), RecordFileHeader());
 }
 
 RecordTime CalcRecTime(std::uint16_t zeitint, std::uint16_t anzwerte) {

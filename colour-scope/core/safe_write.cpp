@@ -3,9 +3,7 @@
 #include "platform/files/safewrite.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,63 +19,12 @@ std::string Failure(const fs::path& path, const std::string& why) {
     return "Can not write file\n" + path.string() + "\n" + why;
 }
 
-// The file a path finally names, following symbolic links (also a dangling one, whose target is
-// then created). Empty with `why` set when the chain does not end.
-fs::path FollowLinks(const fs::path& path, std::string& why) {
-    fs::path p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        const fs::file_status st = fs::symlink_status(p, ec);
-        if (ec || st.type() != fs::file_type::symlink) return p;
-        const fs::path target = fs::read_symlink(p, ec);
-        if (ec) {
-            why = ec.message();
-            return {};
-        }
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    why = "too many levels of symbolic links";
-    return {};
-}
-
-// The target after following links; refuses an existing target that is not a regular file or is
-// write-protected.
-bool ResolveTarget(const fs::path& path, fs::path& target, std::string& error) {
-    if (path.empty()) {
-        error = "No file name was given.";
-        return false;
-    }
-    std::string why;
-    target = FollowLinks(path, why);
-    if (target.empty()) {
-        error = Failure(path, why);
-        return false;
-    }
-    std::error_code ec;
-    const fs::file_status st = fs::status(target, ec);
-    if (!ec && st.type() != fs::file_type::not_found && st.type() != fs::file_type::regular) {
-        error = Failure(path, "it is not a regular file");
-        return false;
-    }
-    // No write permission bit at all: write-protected on purpose, also for root, whom the open
-    // would let through.
-    constexpr fs::perms kAnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (!ec && st.type() == fs::file_type::regular && (st.permissions() & kAnyWrite) == fs::perms::none) {
-        error = Failure(path, "it is write-protected");
-        return false;
-    }
-    return true;
-}
-
-// Appends all of `content` to the file open on `fd`, or nothing: a write that breaks off part way
-// (disk full, size limit) is cut away again, so that the file still ends where it ended before and
-// the next append starts a line of its own. The bytes go straight to the descriptor, past any
-// stdio buffer, so that a short write shows here, while the file can still be cut back. 0 or the
-// errno of the failure.
-int AppendWhole(int fd, std::string_view content) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return errno;
-    const off_t before = st.st_size;
+// Appends all of `content` to the file open on `fd`, which is `before` bytes long, or nothing: a
+// write that breaks off part way (disk full, size limit) is cut away again, so that the file still
+// ends where it ended before and the next append starts a line of its own. The bytes go straight to
+// the descriptor, past any stdio buffer, so that a short write shows here, while the file can still
+// be cut back. 0 or the errno of the failure.
+int AppendWhole(int fd, off_t before, std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -110,19 +57,43 @@ WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view co
     return r;
 }
 
-WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content) {
+WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content,
+                         std::string_view header) {
     WriteResult r;
-    fs::path target;
-    if (!ResolveTarget(path, target, r.error)) return r;
-    std::FILE* f = std::fopen(target.c_str(), "ab");
-    if (f == nullptr) {
+    if (path.empty()) {
+        r.error = "No file name was given.";
+        return r;
+    }
+    // Links are followed by the safe write's rule, and the file they lead to is opened without
+    // following a link again.
+    const plat::SafeWriteResult found = plat::FindWriteTarget(path);
+    if (!found.ok()) {
+        r.error = Failure(path, found.reason);
+        return r;
+    }
+    const int fd = ::open(found.target.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
         r.error = Failure(path, std::strerror(errno));
         return r;
     }
-    int err = AppendWhole(::fileno(f), content);
-    if (std::fclose(f) != 0 && err == 0) err = errno != 0 ? errno : EIO;
+    int err = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+        r.error = Failure(path, "It is not a regular file; it was left as it is and nothing was written.");
+    } else if (st.st_size == 0 && !header.empty()) {
+        std::string whole(header);
+        whole.append(content);
+        err = AppendWhole(fd, st.st_size, whole);
+    } else {
+        err = AppendWhole(fd, st.st_size, content);
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) {
-        r.error = Failure(path, std::strerror(err));
+        if (r.error.empty()) r.error = Failure(path, std::strerror(err));
         return r;
     }
     r.ok = true;

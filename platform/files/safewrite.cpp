@@ -147,15 +147,14 @@ std::string TempName(const fs::path& target, const SafeWriteOptions& options, in
     return base + "." + std::to_string(n) + (options.tempSuffix.empty() ? ".tmp" : options.tempSuffix);
 }
 
-}  // namespace
-
-SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, const SafeWriteOptions& options) {
+// Steps 1 to 3 of the safe write: the file `path` leads to, which must be a regular file we may
+// write or a file we may create. `target.st` is then the stat of the file as it was opened for the
+// check.
+SafeWriteResult CheckTarget(const fs::path& path, Resolved& target) {
     if (path.empty()) return Failure(SafeWriteError::InvalidPath, EINVAL, "No file name was given.");
 
-    Resolved target;
     if (SafeWriteResult r = Resolve(path, target); !r) return r;
     const fs::path& file = target.path;
-    const fs::path folder = FolderOf(file);
     auto fail = [&file](SafeWriteError e, int err, std::string reason) {
         return Failure(e, err, std::move(reason), file);
     };
@@ -186,6 +185,7 @@ SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, cons
                         "The file cannot be written (write-protected?): " + SysText(EACCES) + ".");
         target.st = now;
     } else {
+        const fs::path folder = FolderOf(file);
         struct stat dir {};
         const int found = ::stat(folder.c_str(), &dir);
         if (found != 0 || !S_ISDIR(dir.st_mode)) {
@@ -200,6 +200,26 @@ SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, cons
                 "No file can be created in the folder " + folder.string() + ": " + SysText(err) + ".");
         }
     }
+    SafeWriteResult ok;
+    ok.target = file;
+    return ok;
+}
+
+}  // namespace
+
+SafeWriteResult FindWriteTarget(const fs::path& path) {
+    Resolved target;
+    return CheckTarget(path, target);
+}
+
+SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, const SafeWriteOptions& options) {
+    Resolved target;
+    if (SafeWriteResult r = CheckTarget(path, target); !r) return r;
+    const fs::path& file = target.path;
+    const fs::path folder = FolderOf(file);
+    auto fail = [&file](SafeWriteError e, int err, std::string reason) {
+        return Failure(e, err, std::move(reason), file);
+    };
 
     // The temporary file, beside the target.
     const bool exactMode = options.permissions >= 0;

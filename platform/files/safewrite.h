@@ -86,4 +86,11 @@ SafeWriteResult SafeWriteFile(const std::filesystem::path& path, std::string_vie
 // text of SafeWriteResult::reason.
 bool SafeWriteFile(const std::filesystem::path& path, std::string_view bytes, std::string& reason);
 
+// Steps 1 to 3 alone, for a writer that changes a file in place (an append) and must follow links
+// by the same rule: on success `target` is the regular file to write (it may not exist yet; its
+// folder lets us create it), else the error and reason say why not, as SafeWriteFile would.
+// Nothing is written. Open the target with O_NOFOLLOW, so that a link that took its place since is
+// not followed after all.
+SafeWriteResult FindWriteTarget(const std::filesystem::path& path);
+
 }  // namespace plat

@@ -1,6 +1,8 @@
-// The record file byte for byte, its date and time fields, and the total time of a recording.
+// The record file byte for byte, always with its header first, its date and time fields, and the
+// total time of a recording.
 
 #include "colour-scope/core/record_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +62,6 @@ TEST(RecordFile, DataLine) {
 TEST(RecordFile, NewFileWithHeaderAndLines) {
     ScratchDir dir;
     const auto path = dir.path() / kRecordFileDefault;
-    ASSERT_TRUE(WriteFileHeader(path).ok);
     ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 2), Frame()).ok);
     Measurement zero;
     ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 4), zero).ok);
@@ -77,7 +78,47 @@ TEST(RecordFile, AFailedWriteSaysSo) {
     const WriteResult w = ToFile(dir.path() / "no-such-dir" / "record.dat", At(2024, 1, 1, 0, 0, 0), Frame());
     EXPECT_FALSE(w.ok);
     EXPECT_FALSE(w.error.empty());
-    EXPECT_FALSE(WriteFileHeader("").ok);
+    EXPECT_FALSE(ToFile("", At(2024, 1, 1, 0, 0, 0), Frame()).ok);
+}
+
+// A line never goes into a file without the header first: a file that is missing or empty gets the
+// header and the line in one write; a file that has anything in it gets the line alone.
+TEST(RecordFile, ALineInAMissingOrEmptyFileComesAfterTheHeader) {
+    const std::string header = RecordFileHeader();
+    const std::string line = RecordDataLine("03-07-2024", "09:05:02", Frame());
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string before;
+    };
+    const Case cases[] = {
+        {"missing", false, ""},
+        {"empty", true, ""},
+        {"header only", true, header},
+        {"header and a line", true, header + line},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const auto path = dir.path() / kRecordFileDefault;
+        if (c.exists) dir.Write(kRecordFileDefault, c.before);
+        ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 2), Frame()).ok) << c.name;
+        EXPECT_EQ(ScratchDir::Read(path), (c.before.empty() ? header : c.before) + line) << c.name;
+    }
+}
+
+// On a full disk the header and the line are cut away together; with room again the next line
+// brings the header along.
+TEST(RecordFile, AFullDiskLeavesNoLineWithoutTheHeader) {
+    ScratchDir dir;
+    const auto path = dir.path() / kRecordFileDefault;
+    {
+        testsupport::FileSizeLimit full(RecordFileHeader().size() + 10);
+        ASSERT_TRUE(full.ok());
+        EXPECT_FALSE(ToFile(path, At(2024, 3, 7, 9, 5, 2), Frame()).ok);
+        EXPECT_EQ(ScratchDir::Read(path), "");
+    }
+    ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 4), Frame()).ok);
+    EXPECT_EQ(ScratchDir::Read(path), RecordFileHeader() + RecordDataLine("03-07-2024", "09:05:04", Frame()));
 }
 
 TEST(RecordFile, TotalRecordTime) {

@@ -1,12 +1,14 @@
 // QvHuex3V63's data recorder, graph panel and 3-sides view end to end against the simulated colour
 // sensor: the recorder panel in its four modes, the record file's choice and bytes, timed,
 // continuous, manual and triggered recording over a pseudo-terminal and TCP, every STOP, write
-// failures, the graph panel's lines and the 3-sides view in the calculation modes 2 and 3.
+// failures, the header before the first line, the graph panel's lines and the 3-sides view in the
+// calculation modes 2 and 3.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -514,6 +516,79 @@ TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
         EXPECT_EQ(ValuesOf(lines[static_cast<std::size_t>(i + 2)]), LineValues(NumberedBlock(next + i))) << i;
     EXPECT_EQ(Saved(), 1u);
 }
+
+// A record file never holds data lines without its header first. When the header could not be
+// written as the file was chosen (a full disk), or the file was removed or emptied since, the path
+// stays, and the first line recorded brings the header along, by START as by a manual line.
+enum class HeaderLost { FullDiskAtChoice, RemovedAfterChoice, EmptiedAfterChoice };
+struct HeaderCase {
+    const char* name;
+    HeaderLost lost;
+    int mode;  // 0: START with VALUES 3; 2: one manual line
+};
+class HeaderFirst : public Recorder, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderFirst, TheFirstLineBringsTheHeaderAlong) {
+    const HeaderCase c = GetParam();
+    StartWith(Wire::Tcp);
+    OpenRecorder();
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
+    ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_VALUES, 3));
+    ASSERT_TRUE(SetMode(c.mode));
+    const auto failures = [this] {
+        std::size_t n = 0;
+        for (const auto& p : popups.popups)
+            if (p.text.rfind("The record file could not be written!\n", 0) == 0) ++n;
+        return n;
+    };
+    if (c.lost == HeaderLost::FullDiskAtChoice) {
+        testsupport::FileSizeLimit full(10);
+        ASSERT_TRUE(full.ok());
+        ChooseFile(recordFile);
+    } else {
+        ChooseFile(recordFile);
+        ASSERT_EQ(testsupport::ReadFile(recordFile), kHeader + "\r\n");
+        if (c.lost == HeaderLost::RemovedAfterChoice)
+            ASSERT_TRUE(std::filesystem::remove(recordFile));
+        else
+            testsupport::WriteFile(recordFile, "");
+    }
+    EXPECT_EQ(failures(), c.lost == HeaderLost::FullDiskAtChoice ? 1u : 0u);
+    EXPECT_EQ(testsupport::ReadFile(recordFile), "");
+    std::string shown;
+    plat::GetTextBoxLine(recp(), RECP_FILEPATH, 0, shown);
+    EXPECT_EQ(shown, recordFile);
+
+    popups.popups.clear();
+    sensor.clearLog();
+    std::vector<std::vector<std::uint16_t>> values;
+    if (c.mode == 0) {
+        const int first = NumberEveryFrame();
+        testsupport::SensorClock fast(sensor, 20);
+        ASSERT_TRUE(RecClick(RECP_START));
+        for (int i = 0; i < 3; ++i)
+            values.push_back(LineValues(NumberedBlock(first + i)));
+        EXPECT_EQ(Saved(), 1u);
+    } else {
+        ASSERT_TRUE(RecClick(RECP_MANUAL));
+        values.push_back(std::vector<std::uint16_t>(8, 0));  // no frame received yet
+    }
+    EXPECT_EQ(failures(), 0u);
+    const auto lines = FileLines();
+    ASSERT_EQ(lines.size(), values.size() + 1);
+    EXPECT_EQ(lines[0], kHeader);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(ValuesOf(lines[i + 1]), values[i]) << i;
+    EXPECT_EQ(Int(recp(), RECP_RECORDED), static_cast<int>(values.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorder, HeaderFirst,
+    ::testing::Values(HeaderCase{"FullDiskAtChoiceThenStart", HeaderLost::FullDiskAtChoice, 0},
+                      HeaderCase{"FullDiskAtChoiceThenManualLine", HeaderLost::FullDiskAtChoice, 2},
+                      HeaderCase{"RemovedAfterChoiceThenStart", HeaderLost::RemovedAfterChoice, 0},
+                      HeaderCase{"EmptiedAfterChoiceThenManualLine", HeaderLost::EmptiedAfterChoice, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- manual lines
 

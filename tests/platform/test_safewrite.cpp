@@ -305,6 +305,47 @@ TEST_F(SafeWrite, ALinkOfSomeoneElseInASharedStickyFolderIsNotFollowed) {
     EXPECT_TRUE(SafeWriteFile(dir / "shared" / "trap", "x").ok());
 }
 
+// Finding the target alone (for an append) writes nothing and comes to what the safe write comes to:
+// the same target, or the same refusal in the same words.
+TEST_F(SafeWrite, FindingTheTargetWritesNothingAndAgreesWithTheSafeWrite) {
+    fs::create_directories(dir / "real");
+    WriteAll(dir / "real" / "kept.dat", "old");
+    fs::create_symlink("real/kept.dat", dir / "link.dat");
+    fs::create_symlink("real/new.dat", dir / "dangling.dat");
+    fs::create_symlink("loop-b", dir / "loop-a");
+    fs::create_symlink("loop-a", dir / "loop-b");
+    struct Case {
+        const char* path;
+        SafeWriteError error;
+        const char* target;  // "" when refused
+    };
+    const Case cases[] = {
+        {"real/kept.dat", SafeWriteError::None, "real/kept.dat"},
+        {"link.dat", SafeWriteError::None, "real/kept.dat"},
+        {"dangling.dat", SafeWriteError::None, "real/new.dat"},
+        {"real", SafeWriteError::NotRegularFile, ""},
+        {"loop-a", SafeWriteError::InvalidPath, ""},
+        {"missing/new.dat", SafeWriteError::TargetNotWritable, ""},
+    };
+    for (const Case& c : cases) {
+        const auto found = plat::FindWriteTarget(dir / c.path);
+        EXPECT_EQ(found.error, c.error) << c.path;
+        if (*c.target) {
+            EXPECT_EQ(fs::weakly_canonical(found.target), fs::weakly_canonical(dir / c.target)) << c.path;
+        }
+        EXPECT_EQ(Entries(dir),
+                  (std::vector<std::string>{"dangling.dat", "link.dat", "loop-a", "loop-b", "real"}));
+        EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"kept.dat"});
+        EXPECT_EQ(ReadAll(dir / "real" / "kept.dat"), "old");
+        if (c.error != SafeWriteError::None) {
+            const auto written = SafeWriteFile(dir / c.path, "new");
+            EXPECT_EQ(written.error, found.error) << c.path;
+            EXPECT_EQ(written.reason, found.reason) << c.path;
+        }
+    }
+    EXPECT_EQ(plat::FindWriteTarget("").error, SafeWriteError::InvalidPath);
+}
+
 // ---- what is not a regular file ----------------------------------------------------------------
 
 struct NotAFile {
