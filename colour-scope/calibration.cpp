@@ -168,7 +168,7 @@ bool GetCF() {
     }
     // The reply has a buffer of its own: the parameter words stay as they are.
     FrameWords reply{};
-    colourscope::GetRxBufData(ConstFrameBytes(L().szReadBuf, kFrameBytes), reply);
+    colourscope::GetRxBufData(ConstFrameBytes(L().szReadBuf, SensorFrame::kBytes), reply);
     if (CheckReadReply(reply, ReadCalibrationOrder) != ReplyStatus::Ok) {
         sensorlink::SetPopupTimeout();
         plat::MessagePopup(kGetCfFailedTitle, kGetCfFailedText);

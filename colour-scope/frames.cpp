@@ -6,10 +6,10 @@ namespace colourscope {
 
 namespace {
 FrameBytes WriteBuf() {
-    return FrameBytes(sensorlink::g.szWriteBuf, kFrameBytes);
+    return FrameBytes(sensorlink::g.szWriteBuf, SensorFrame::kBytes);
 }
 ConstFrameBytes ReadBuf() {
-    return ConstFrameBytes(sensorlink::g.szReadBuf, kFrameBytes);
+    return ConstFrameBytes(sensorlink::g.szReadBuf, SensorFrame::kBytes);
 }
 }  // namespace
 

@@ -187,12 +187,12 @@ int WinMain(int argc, char** argv) {
 void InitAll() {
     auto& L = sensorlink::g;
     S.anzpara = kAnzpara;
-    L.anzframe = kFrameWords;
+    L.anzframe = SensorFrame::kWords;
     S.anzdata = 16;
     S.anzVec = kAnzVec;
     S.anzOut = kAnzOut;
     L.tcpcon = 0;
-    L.sync = kSync;
+    L.sync = SensorFrame::kRequestSync;
     L.order = SendParametersOrder;
     // The selectors show the target from the start, whatever the panel file holds.
     SelectRamTarget();

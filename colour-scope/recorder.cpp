@@ -144,7 +144,7 @@ void SetFrameCount(double c) {
 
 // A whole frame the sensor sent by itself: recorded when it is a data frame.
 void TakeAutoFrame(const std::string& bytes, double& count) {
-    std::memcpy(L().szReadBuf, bytes.data(), kFrameBytes);
+    std::memcpy(L().szReadBuf, bytes.data(), SensorFrame::kBytes);
     GetRxBufData();
     if (!IsRecordableFrame(S.databuf)) return;
     ShowRecordedFrame();
@@ -156,7 +156,7 @@ void TakeAutoFrame(const std::string& bytes, double& count) {
 // Serial line: exactly the bytes that complete the frame being gathered are taken once they are
 // queued; the rest stays queued for the next frame.
 void TriggeredSerial(AutoFrameStream& stream, double& count) {
-    unsigned char piece[kFrameBytes];
+    unsigned char piece[SensorFrame::kBytes];
     while (S.poll == 1) {
         L().dataSize = plat::GetInQLen(L().comport);
         const int need = stream.Missing();
@@ -346,7 +346,7 @@ void TriggeredRecord() {
     L().order = AutoSendOrder;
     FillTxBuf(AutoSendOrder, 1, 0, 0);
     S.poll = 1;
-    if (!sensorlink::WriteFrameNoReply() || L().nBytesW != kFrameBytes) {
+    if (!sensorlink::WriteFrameNoReply() || L().nBytesW != SensorFrame::kBytes) {
         sensorlink::SetPopupTimeout();  // the sensor was not told to send: nothing will come
         return;
     }

@@ -20,10 +20,10 @@ sensorlink::LinkState& L() {
 // Writes the request in the write buffer and waits for its 36-byte reply; true when it is complete.
 bool Request(double limit, unsigned tcpTimeoutMs = 2000) {
     if (!sensorlink::WriteFrame(tcpTimeoutMs)) {
-        L().bytesToRead = kFrameBytes;  // refused: nothing came back
+        L().bytesToRead = SensorFrame::kBytes;  // refused: nothing came back
         return false;
     }
-    if (L().comprotocol == 1) L().dataSize = L().bytesToRead = kFrameBytes;
+    if (L().comprotocol == 1) L().dataSize = L().bytesToRead = SensorFrame::kBytes;
     return sensorlink::WaitForReply(limit);
 }
 
@@ -143,7 +143,7 @@ void CheckComLine() {
         sensorlink::SetPopupTimeout();
         return;
     }
-    std::memcpy(L().version, L().szReadBuf, kFrameBytes);
+    std::memcpy(L().version, L().szReadBuf, SensorFrame::kBytes);
     L().version[36] = L().version[37] = '\0';
     plat::SetCtrlVal(S.datapanel, DATAP_STATUS, L().version);
     plat::SetCtrlVal(S.interfacepanel, INTERFACEP_STATUS, L().version);

@@ -9,10 +9,10 @@ void StartLink(int mainpanel, int interfacepanel, const std::string& programDir)
     auto& L = sensorlink::g;
     L.mainpanel = mainpanel;
     L.interfacepanel = interfacepanel;
-    L.anzframe = 18;
+    L.anzframe = sensorlink::SensorFrame::kWords;
     L.comport = 1;
     L.tcpcon = 0;
-    L.sync = 0x0055;
+    L.sync = sensorlink::SensorFrame::kRequestSync;
     L.order = 1;
     sensorlink::BuildSettingsPaths(programDir);
     sensorlink::PrepareInterfacePanel();

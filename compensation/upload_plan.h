@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "compensation/conversion.h"
+#include "link/frame.h"
 
 namespace comp {
 
-inline constexpr std::uint16_t EraseBlockOrder = 180;
-inline constexpr std::uint16_t WriteWordsOrder = 182;
+using sensorlink::EraseBlockOrder;
+using sensorlink::WriteWordsOrder;
 inline constexpr std::uint16_t kWordsPerFrame = 10;
 inline constexpr int kEraseEchoWords = 2;   // CheckEcho count after an erase frame
 inline constexpr int kWriteEchoWords = 14;  // CheckEcho count after a write frame (count + 4)

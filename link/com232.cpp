@@ -24,6 +24,10 @@ void PutWord(unsigned char* buf, int byteIndex, std::uint16_t w) {
     buf[byteIndex + 1] = static_cast<unsigned char>(w & 0xFF);
 }
 
+std::uint16_t GetWord(const unsigned char* buf, int byteIndex) {
+    return static_cast<std::uint16_t>(buf[byteIndex] << 8 | buf[byteIndex + 1]);
+}
+
 void CopyText(char* dst, std::size_t cap, const char* src) {
     std::snprintf(dst, cap, "%s", src);
 }
@@ -132,8 +136,7 @@ void CheckEcho(int n) {
         return;
     }
     g.comecho = 1;
-    if (g.szReadBuf[0] != 0x00) g.comecho = 0;
-    if (g.szReadBuf[1] != 0xAA) g.comecho = 0;
+    if (GetWord(g.szReadBuf, 0) != SensorFrame::kReplyHeader) g.comecho = 0;
     for (int i = 2; i < 2 * n; ++i)
         if (g.szReadBuf[i] != g.szWriteBuf[i]) g.comecho = 0;
     if (g.comecho == 0) SetPopupTimeout();
@@ -168,7 +171,7 @@ void CheckComLine() {
         SetPopupTimeout();
         return;
     }
-    std::memcpy(g.version, g.szReadBuf, 36);
+    std::memcpy(g.version, g.szReadBuf, SensorFrame::kBytes);
     g.version[36] = g.version[37] = '\0';
     ShowStatus(g.version);  // shown up to a NUL inside the text; all 36 bytes stay in `version`
     plat::SetCtrlAttribute(g.interfacepanel, g.cfg.ifAccept, plat::ATTR_DIMMED, 0);

@@ -1,6 +1,6 @@
-// The sensor link shared by the programs: the 36-byte frame, the order codes, the version request, the
-// echo check, the time-out report, the serial and TCP transports, and the connection panel with its
-// settings and server history files.
+// The sensor link shared by the programs: the 36-byte frame and the order codes (frame.h), the version
+// request, the echo check, the time-out report, the serial and TCP transports, and the connection panel
+// with its settings and server history files.
 //
 // One implementation, set up per program with a LinkConfig (control numbers, time limits, hooks).
 #pragma once
@@ -9,44 +9,16 @@
 #include <functional>
 #include <string>
 
+#include "link/frame.h"
+
 namespace plat {
 struct CallbackTable;
 }
 
 namespace sensorlink {
 
-// ---- the frame on the wire ----
-// 36 bytes both ways, 18 big-endian 16-bit words. A request starts with the sync word 0x0055 and the
-// order code; a reply with 0x00AA (the version reply is plain text without a header).
-struct SensorFrame {
-    static constexpr int kWords = 18;
-    static constexpr int kBytes = 36;
-    static constexpr std::uint16_t kRequestSync = 0x0055;
-    static constexpr std::uint16_t kReplyHeader = 0x00AA;
-};
-
-// Every order code the programs send.
-enum OrderCode : std::uint16_t {
-    SendParametersOrder = 1,
-    SendTeachRowOrder = 2,
-    ReadParametersOrder = 3,
-    ReadTeachRowOrder = 4,
-    ReadDataOrder = 5,
-    StoreEepromOrder = 6,
-    ReadVersionOrder = 7,
-    LoadEepromOrder = 8,
-    SendCalibrationOrder = 30,
-    ReadCalibrationOrder = 31,
-    AutoSendOrder = 50,
-    EraseBlockOrder = 180,
-    WriteWordsOrder = 182,
-    ReadWordsOrder = 184,
-    JumpToBootLoaderOrder = 187,
-};
-
 constexpr int kBufSize = 1024;
 constexpr int kDataCfSendBufSize = 600;
-constexpr int kMaxWriteWords = 14;  // the payload of a write order ends within the 36 bytes
 constexpr int kServerNameMax = 99;  // a history record is 100 bytes with its terminating NUL
 constexpr int kHistoryRecord = 100;
 constexpr int kHistoryMax = 10;
@@ -89,7 +61,7 @@ struct LinkState {
     int mainpanel = 0, interfacepanel = 0;
 
     // frame layer
-    std::uint16_t anzframe = 18;
+    std::uint16_t anzframe = SensorFrame::kWords;
     std::uint16_t sync = SensorFrame::kRequestSync;
     std::uint16_t order = 1;
     unsigned char szWriteBuf[kBufSize] = {};

@@ -14,8 +14,6 @@ namespace quillmote {
 
 namespace {
 
-constexpr int kFrameBytes = 36;
-
 void PutWord(unsigned char* buf, int word, std::uint16_t w) {
     buf[2 * word] = static_cast<unsigned char>(w >> 8);
     buf[2 * word + 1] = static_cast<unsigned char>(w & 0xFF);
@@ -45,7 +43,7 @@ void WaitForFrame(double limit) {
         first = false;
         S.dataSize = plat::GetInQLen(ComPort());
         S.tdiff = plat::Timer() - S.tstart;
-    } while (S.tdiff <= limit && S.dataSize < kFrameBytes);
+    } while (S.tdiff <= limit && S.dataSize < SensorFrame::kBytes);
     ReadQueued();
 }
 
@@ -59,7 +57,7 @@ bool FillTxBuf(std::uint16_t order, std::uint16_t page, std::uint16_t offset, st
     switch (order) {
         case sensorlink::ReadVersionOrder:
         case sensorlink::JumpToBootLoaderOrder:
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < SensorFrame::kWords - 2; ++i)
                 PutWord(S.szWriteBuf, 2 + i, S.pp[i]);
             break;
         case sensorlink::EraseBlockOrder:
@@ -82,13 +80,13 @@ bool FillTxBuf(std::uint16_t order, std::uint16_t page, std::uint16_t offset, st
 }
 
 void GetRxBuf() {
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < SensorFrame::kWords; ++i)
         S.pp[i] = static_cast<std::uint16_t>(S.szReadBuf[2 * i] * 256 + S.szReadBuf[2 * i + 1]);
 }
 
 void CopyVarsToPP() {
-    for (int i = 0; i < 16; ++i)
-        S.pp[i] = JumpGuardPattern[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < JumpGuardPattern.size(); ++i)
+        S.pp[i] = JumpGuardPattern[i];
 }
 
 void CheckComLine() {
@@ -97,8 +95,8 @@ void CheckComLine() {
     FillTxBuf(sensorlink::ReadVersionOrder, 0, 0, 0, 0);
     plat::FlushInQ(ComPort());
     plat::FlushOutQ(ComPort());
-    plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
-    plat::PauseWithoutEvents(1.0);
+    plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), SensorFrame::kBytes);
+    plat::PauseWithoutEvents(kVersionPause);
     S.dataSize = plat::GetInQLen(ComPort());
     if (S.dataSize == 36 || S.dataSize == 48 || S.dataSize == 72) {
         plat::ComRdTerm(ComPort(), buffer, S.dataSize, 0);
@@ -110,15 +108,16 @@ void CheckComLine() {
 }
 
 void CheckEcho(int n) {
-    WaitForFrame(3.0);
-    if (S.dataSize == kFrameBytes && n >= 2 && n <= 18) {
+    WaitForFrame(kReplyLimit);
+    if (S.dataSize == SensorFrame::kBytes && n >= 2 && n <= SensorFrame::kWords) {
         S.comecho = 1;
-        if (S.szReadBuf[0] != 0x00) S.comecho = 0;
-        if (S.szReadBuf[1] != 0xAA && S.szReadBuf[1] != 0x55) S.comecho = 0;
+        const auto header = static_cast<std::uint16_t>(S.szReadBuf[0] << 8 | S.szReadBuf[1]);
+        if (header != SensorFrame::kReplyHeader && header != SensorFrame::kRequestSync) S.comecho = 0;
         for (int i = 2; i < 2 * n; ++i)
             if (S.szReadBuf[i] != S.szWriteBuf[i]) S.comecho = 0;
     }
-    if (S.dataSize != kFrameBytes || n < 2 || n > 18 || S.comecho == 0) SetPopupTimeout();
+    if (S.dataSize != SensorFrame::kBytes || n < 2 || n > SensorFrame::kWords || S.comecho == 0)
+        SetPopupTimeout();
 }
 
 void jmpBF() {
@@ -129,18 +128,20 @@ void jmpBF() {
     plat::FlushInQ(ComPort());
     plat::FlushOutQ(ComPort());
     S.dataSize = 0;
-    plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
+    plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), SensorFrame::kBytes);
     S.tstart = plat::Timer();
     for (;;) {
         S.dataSize = plat::GetInQLen(ComPort());
         S.tdiff = plat::Timer() - S.tstart;
-        if (S.tdiff > 2.0 || S.dataSize >= kFrameBytes) break;
-        plat::WaitForComInput(ComPort(), 2.0 - S.tdiff);  // no events: nothing else runs meanwhile
+        if (S.tdiff > kJumpReplyLimit || S.dataSize >= SensorFrame::kBytes) break;
+        // No events: nothing else runs meanwhile.
+        plat::WaitForComInput(ComPort(), kJumpReplyLimit - S.tdiff);
     }
     ReadQueued();
-    if (S.dataSize == kFrameBytes) {
+    if (S.dataSize == SensorFrame::kBytes) {
         GetRxBuf();
-        const bool header = S.pp[0] == 0x0055 || S.pp[0] == 0x0000 || S.pp[0] == 0x00AA;
+        const bool header =
+            S.pp[0] == SensorFrame::kRequestSync || S.pp[0] == 0x0000 || S.pp[0] == SensorFrame::kReplyHeader;
         if (!(header && S.pp[1] == sensorlink::JumpToBootLoaderOrder && S.pp[2] == 0x00AA)) {
             AppendStatus(text::kJumpFailure);
             AppendStatus(text::kWaitResetRejected);
@@ -163,13 +164,14 @@ void SetPopupTimeout() {
 void InitRS232QM() {
     auto& L = sensorlink::g;
     plat::CloseCom(L.comport);
-    L.ret = static_cast<short>(plat::OpenComConfig(L.comport, "", 115200, 0, 8, 1, kBufSize, kBufSize));
+    L.ret =
+        static_cast<short>(plat::OpenComConfig(L.comport, "", kBootLoaderBaud, 0, 8, 1, kBufSize, kBufSize));
     if (L.ret < 0) {
         std::snprintf(L.szStatus, sizeof L.szStatus, "%s\n", sensorlink::RS232ErrorTable(L.ret));
         AppendStatus(L.szStatus);
         return;
     }
-    plat::SetComTime(L.comport, 60.0);
+    plat::SetComTime(L.comport, kBootLoaderPortTimeout);
     plat::FlushInQ(L.comport);
     plat::FlushOutQ(L.comport);
     plat::SetCTSMode(L.comport, 0);

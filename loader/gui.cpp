@@ -21,9 +21,6 @@ namespace quillmote {
 
 namespace {
 
-constexpr int kFrameBytes = 36;
-constexpr double kBootSilenceLimit = 30.0;
-
 inline constexpr const char* kNoFile = "No file name available";
 
 // The file popups of the loader: no default directory (the program directory is the current one).
@@ -371,12 +368,12 @@ int CBF_ButtonArmQM(int, int, int event, void*, int, int) {
         SendFW(1);
     }
     if (S.downloadOK == 1 && S.iniFileCreateEEBackup == 1) {
-        plat::PauseWithoutEvents(2.0);
+        plat::PauseWithoutEvents(kFirmwareStartPause);
         SaveEEPROM();
     }
     if (S.downloadOK == 1) {
         AppendStatus("\n");
-        plat::PauseWithoutEvents(2.0);
+        plat::PauseWithoutEvents(kFirmwareStartPause);
         TryToConnect();
     }
     SetButtonsDimmed(0);
@@ -399,16 +396,17 @@ void ReadEEPROM() {
                       static_cast<std::uint16_t>(kEepromBase + kPageWords * p + kBlockWords * b),
                       kBlockWords);
             plat::FlushInQ(ComPort());  // a late reply is never taken for this one
-            plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
+            plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), SensorFrame::kBytes);
             // The previous frame's dot goes up while this request is on the line, and the wait's first
             // pass draws it: the status box never holds up the transfer.
             if (dotOwed) AppendStatus(".");
             dotOwed = false;
-            WaitForFrame(3.0);
+            WaitForFrame(kReplyLimit);
             bool accepted = false;
-            if (S.dataSize == kFrameBytes) {
+            if (S.dataSize == SensorFrame::kBytes) {
                 GetRxBuf();
-                accepted = (S.pp[0] == 0x00AA || S.pp[0] == 0x0055) && S.pp[1] == sensorlink::ReadWordsOrder;
+                accepted = (S.pp[0] == SensorFrame::kReplyHeader || S.pp[0] == SensorFrame::kRequestSync) &&
+                           S.pp[1] == sensorlink::ReadWordsOrder;
             }
             if (accepted) {
                 for (int k = 0; k < kBlockWords; ++k)
@@ -467,19 +465,20 @@ void SaveEEPROM() {
         S.order = sensorlink::EraseBlockOrder;
         FillTxBuf(sensorlink::EraseBlockOrder, 0, 0, a, 0);
         plat::FlushInQ(ComPort());
-        plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
+        plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), SensorFrame::kBytes);
         CheckEcho(2);
         if (S.comecho == 0) break;
-        plat::PauseWithoutEvents(0.2);
+        plat::PauseWithoutEvents(kErasePause);
         S.order = sensorlink::WriteWordsOrder;
         for (int b = 0; b < kPageWords / kBlockWords; ++b) {
             FillTxBuf(sensorlink::WriteWordsOrder, static_cast<std::uint16_t>(i),
                       static_cast<std::uint16_t>(kBlockWords * b),
                       static_cast<std::uint16_t>(a + kBlockWords * b), kBlockWords);
             plat::FlushInQ(ComPort());
-            const int w = plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), kFrameBytes);
+            const int w =
+                plat::ComWrt(ComPort(), reinterpret_cast<const char*>(S.szWriteBuf), SensorFrame::kBytes);
             S.nBytesW = static_cast<std::uint16_t>(std::max(w, 0));
-            if (S.nBytesW != kFrameBytes) {
+            if (S.nBytesW != SensorFrame::kBytes) {
                 SetPopupTimeout();
                 break;
             }
@@ -491,7 +490,7 @@ void SaveEEPROM() {
     if (S.comecho == 1) {
         jmpBF();
         if (S.comecho == 1) {
-            plat::PauseWithEvents(2.0);
+            plat::PauseWithEvents(kJumpBackPause);
             AppendStatus(" \nSuccess! \nBackup File has been saved to EEPROM!\n");
         } else {
             AppendStatus(" \nFailure! \nBackup File has not been saved to EEPROM!\n");

@@ -65,7 +65,7 @@ void RegisterCallbacks() {
 
 sensorlink::LinkConfig LinkSetUp() {
     sensorlink::LinkConfig c;
-    c.queueSize = 4096;
+    c.queueSize = kBufSize;
     c.xonXoffOff = true;
     // A port that does not open says why in the status box; earlier lines stay.
     c.reportOpenError = [](const char* text) { AppendStatus(std::string(text) + "\n"); };
@@ -111,9 +111,9 @@ void PasswordFileOnFirstStart() {
 void InitAll() {
     auto& L = sensorlink::g;
     L.mainpanel = S.fwudpanel;
-    S.anzframe = 18;
+    S.anzframe = SensorFrame::kWords;
     L.comport = 1;
-    S.sync = 0x55;
+    S.sync = SensorFrame::kRequestSync;
     S.order = 1;
     S.filereadOK = 0;
     S.proj_dir = plat::GetProjectDir();

@@ -27,6 +27,25 @@ constexpr int kCommentMax = 511;
 constexpr int kFileNameMax = 99;
 constexpr int kPasswordMax = 20;
 
+// The frame on the wire and the order codes are the sensor link's.
+using sensorlink::SensorFrame;
+
+// ---- line settings and waits (seconds) ----
+// The normal line setting is the sensor link's (19200 baud); the boot loader's line is faster and
+// its port waits longer.
+constexpr long kBootLoaderBaud = 115200;
+constexpr double kBootLoaderPortTimeout = 60.0;
+constexpr double kVersionPause = 1.0;    // fixed, after the version request, no events
+constexpr double kReplyLimit = 3.0;      // every echo and every frame read from the EEPROM
+constexpr double kJumpReplyLimit = 2.0;  // the answer to the jump order, no events
+constexpr double kErasePause = 0.2;      // after each erase frame, no events
+// The boot loader's prompt, and its silence while a file goes out.
+constexpr double kBootSilenceLimit = 30.0;
+// After a download, before the sensor is spoken to again (no events).
+constexpr double kFirmwareStartPause = 2.0;
+// After the jump that ends a write-back (events run).
+constexpr double kJumpBackPause = 2.0;
+
 // The guard words the jump order carries in words 2 to 17. The sensor firmware jumps to its boot
 // loader only when it finds exactly these words, so this must match the firmware of the sensors.
 inline constexpr std::array<std::uint16_t, 16> JumpGuardPattern = {
@@ -47,9 +66,9 @@ struct State {
     // frame layer (the COM port, `ret` and `szStatus` are the sensor link's)
     unsigned char szWriteBuf[kBufSize] = {};
     unsigned char szReadBuf[kBufSize] = {};
-    std::uint16_t pp[18] = {};
-    std::uint16_t anzframe = 18;
-    std::uint16_t sync = 0x0055;
+    std::uint16_t pp[SensorFrame::kWords] = {};
+    std::uint16_t anzframe = SensorFrame::kWords;
+    std::uint16_t sync = SensorFrame::kRequestSync;
     std::uint16_t order = 1;
     int dataSize = 0;
     std::uint16_t nBytesW = 0;

@@ -77,7 +77,7 @@ bool FillTxBuf(FrameBytes szWriteBuf, std::uint16_t sync, std::uint16_t order, s
 int EchoWords(std::uint16_t order, std::uint16_t count) {
     switch (order) {
         case SendParametersOrder:
-            return kFrameWords;
+            return SensorFrame::kWords;
         case SendTeachRowOrder:
             return 3 + kRowWords;
         case StoreEepromOrder:
@@ -95,13 +95,13 @@ int EchoWords(std::uint16_t order, std::uint16_t count) {
 
 FrameWords UnpackFrame(ConstFrameBytes frame) {
     FrameWords words{};
-    for (int i = 0; i < kFrameWords; ++i)
+    for (int i = 0; i < SensorFrame::kWords; ++i)
         words[static_cast<std::size_t>(i)] = GetWord(frame, i);
     return words;
 }
 
 void GetRxBufPara(ConstFrameBytes szReadBuf, ParaWords& pp) {
-    for (int i = 0; i < kFrameWords; ++i)
+    for (int i = 0; i < SensorFrame::kWords; ++i)
         pp[static_cast<std::size_t>(i)] = GetWord(szReadBuf, i);
 }
 
@@ -110,7 +110,7 @@ void GetRxBufData(ConstFrameBytes szReadBuf, FrameWords& databuf) {
 }
 
 ReplyStatus CheckReadReply(const FrameWords& reply, std::uint16_t orderAsked, std::uint16_t rowAsked) {
-    if (reply[0] != kReplyHeader) return ReplyStatus::BadHeader;
+    if (reply[0] != SensorFrame::kReplyHeader) return ReplyStatus::BadHeader;
     if (reply[1] != orderAsked) return ReplyStatus::WrongOrder;
     if (orderAsked == ReadTeachRowOrder) {
         if (reply[2] >= kAnzVec) return ReplyStatus::RowOutOfRange;
@@ -136,7 +136,7 @@ const char* ReplyStatusText(ReplyStatus status) {
 }
 
 bool IsShowableDataReply(const FrameWords& reply) {
-    return reply[0] == kReplyHeader && reply[1] == ReadDataOrder;
+    return reply[0] == SensorFrame::kReplyHeader && reply[1] == ReadDataOrder;
 }
 
 Measurement CopyDatatoVars(const FrameWords& databuf) {

@@ -11,45 +11,29 @@
 #include <cstdint>
 #include <span>
 
+#include "link/frame.h"
+
 namespace colourscope {
 
+// The frame on the wire and the order codes are the sensor link's.
+using sensorlink::kMaxWriteWords;  // data words of one WriteWordsOrder frame
+using sensorlink::SensorFrame;
+using enum sensorlink::OrderCode;
+
 // ---- sizes ----
-inline constexpr int kFrameWords = 18;  // anzframe
-inline constexpr int kFrameBytes = 36;
 inline constexpr int kParaWords = 16;       // the parameter block
 inline constexpr int kAnzVec = 15;          // teach rows
 inline constexpr int kTeachValues = 5;      // values per teach row
 inline constexpr int kRowWords = 6;         // a teach row in the parameter set: 5 values + group
 inline constexpr int kAnzpara = 106;        // the parameter set: 16 + 15 x 6 words
 inline constexpr int kCubeRootWords = 256;  // the cube-root table
-inline constexpr int kMaxWriteWords = 14;   // data words of one WriteWordsOrder frame
 inline constexpr int kCttWords = kAnzVec * kTeachValues;
 
-inline constexpr std::uint16_t kSync = 0x0055;         // request word 0
-inline constexpr std::uint16_t kReplyHeader = 0x00AA;  // reply word 0
-
-// ---- the orders the colour scope sends ----
-enum Order : std::uint16_t {
-    SendParametersOrder = 1,
-    SendTeachRowOrder = 2,
-    ReadParametersOrder = 3,
-    ReadTeachRowOrder = 4,
-    ReadDataOrder = 5,
-    StoreEepromOrder = 6,
-    ReadVersionOrder = 7,
-    LoadEepromOrder = 8,
-    SendCalibrationOrder = 30,
-    ReadCalibrationOrder = 31,
-    AutoSendOrder = 50,
-    EraseBlockOrder = 180,
-    WriteWordsOrder = 182,
-};
-
-using ParaWords = std::array<std::uint16_t, kAnzpara>;            // pp
-using FrameWords = std::array<std::uint16_t, kFrameWords>;        // an unpacked frame
-using CubeRootTable = std::array<std::uint16_t, kCubeRootWords>;  // data3rdRoot
-using FrameBytes = std::span<std::uint8_t, kFrameBytes>;
-using ConstFrameBytes = std::span<const std::uint8_t, kFrameBytes>;
+using ParaWords = std::array<std::uint16_t, kAnzpara>;              // pp
+using FrameWords = std::array<std::uint16_t, SensorFrame::kWords>;  // an unpacked frame
+using CubeRootTable = std::array<std::uint16_t, kCubeRootWords>;    // data3rdRoot
+using FrameBytes = std::span<std::uint8_t, SensorFrame::kBytes>;
+using ConstFrameBytes = std::span<const std::uint8_t, SensorFrame::kBytes>;
 
 // The three white-light calibration factors (1024 stands for 1.0).
 struct CalibrationFactors {

@@ -50,7 +50,7 @@ void CopyVarsToPP(const ParameterVars& vars, ParaWords& pp) {
 ReplyStatus CopyPPtoVars(const ParaWords& pp, std::uint16_t orderAsked, std::uint16_t rowAsked,
                          ParameterVars& vars) {
     FrameWords reply{};
-    for (int i = 0; i < kFrameWords; ++i)
+    for (int i = 0; i < SensorFrame::kWords; ++i)
         reply[static_cast<std::size_t>(i)] = pp[static_cast<std::size_t>(i)];
     const ReplyStatus status = CheckReadReply(reply, orderAsked, rowAsked);
     if (status != ReplyStatus::Ok) return status;

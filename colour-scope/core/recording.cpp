@@ -3,7 +3,9 @@
 namespace colourscope {
 
 namespace {
-constexpr unsigned char kStart[4] = {0x00, 0xAA, 0x00, 0x05};
+// A data frame starts with the reply header and ReadDataOrder, high bytes first.
+constexpr unsigned char kStart[4] = {SensorFrame::kReplyHeader >> 8, SensorFrame::kReplyHeader & 0xFF,
+                                     ReadDataOrder >> 8, ReadDataOrder & 0xFF};
 
 // How many leading bytes of `s` (from `at`) agree with the frame start.
 bool StartsFrame(const std::string& s, std::size_t at) {
@@ -14,8 +16,9 @@ bool StartsFrame(const std::string& s, std::size_t at) {
 }  // namespace
 
 int AutoFrameStream::Missing() const {
-    return buf_.size() >= static_cast<std::size_t>(kFrameBytes) ? 1
-                                                                : kFrameBytes - static_cast<int>(buf_.size());
+    return buf_.size() >= static_cast<std::size_t>(SensorFrame::kBytes)
+               ? 1
+               : SensorFrame::kBytes - static_cast<int>(buf_.size());
 }
 
 void AutoFrameStream::Put(const unsigned char* bytes, std::size_t n) {
@@ -35,9 +38,9 @@ void AutoFrameStream::Resync() {
 }
 
 std::optional<std::string> AutoFrameStream::Take() {
-    if (buf_.size() < static_cast<std::size_t>(kFrameBytes)) return std::nullopt;
-    std::string frame = buf_.substr(0, kFrameBytes);
-    buf_.erase(0, kFrameBytes);
+    if (buf_.size() < static_cast<std::size_t>(SensorFrame::kBytes)) return std::nullopt;
+    std::string frame = buf_.substr(0, SensorFrame::kBytes);
+    buf_.erase(0, SensorFrame::kBytes);
     Resync();
     return frame;
 }
@@ -56,7 +59,7 @@ PanelLine::Step PanelLine::Add(LinePoint from, LinePoint to) {
 }
 
 bool IsRecordableFrame(const FrameWords& words) {
-    return words[0] == kReplyHeader && words[1] == ReadDataOrder;
+    return words[0] == SensorFrame::kReplyHeader && words[1] == ReadDataOrder;
 }
 
 }  // namespace colourscope

@@ -58,25 +58,27 @@ TEST(CubeRoot, FramesByteForByte) {
     const CubeRootTable table = Calc3rdRoot();
     const ParaWords pp{};
     const TxSources src{pp, {}, table};
-    std::array<std::uint8_t, kFrameBytes> buf{};
+    std::array<std::uint8_t, SensorFrame::kBytes> buf{};
     buf.fill(0xC5);  // whatever the frame before left
 
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, EraseBlockOrder, 0, kCubeRootAddress, 0, src));
+    ASSERT_TRUE(
+        FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, EraseBlockOrder, 0, kCubeRootAddress, 0, src));
     EXPECT_EQ(buf[0], 0x00);
     EXPECT_EQ(buf[1], 0x55);
     EXPECT_EQ(buf[2], 0x00);
     EXPECT_EQ(buf[3], 0xB4);
     EXPECT_EQ(buf[4], 0x17);
     EXPECT_EQ(buf[5], 0x00);
-    for (int i = 6; i < kFrameBytes; ++i)
+    for (int i = 6; i < SensorFrame::kBytes; ++i)
         EXPECT_EQ(buf[static_cast<std::size_t>(i)], 0xC5);
     EXPECT_EQ(EchoWords(EraseBlockOrder), 2);
 
     std::vector<std::uint16_t> sent;
-    std::array<std::uint8_t, kFrameBytes> previous{};
+    std::array<std::uint8_t, SensorFrame::kBytes> previous{};
     for (const auto& f : CubeRootWriteFrames()) {
         previous = buf;
-        ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, WriteWordsOrder, f.start, f.address, f.count, src));
+        ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, WriteWordsOrder, f.start, f.address,
+                              f.count, src));
         const FrameWords w = UnpackFrame(ConstFrameBytes(buf));
         EXPECT_EQ(w[0], 0x0055);
         EXPECT_EQ(w[1], 182);
@@ -85,15 +87,15 @@ TEST(CubeRoot, FramesByteForByte) {
         EXPECT_EQ(EchoWords(WriteWordsOrder, f.count), f.count + 4);
         for (int j = 0; j < f.count; ++j)
             sent.push_back(w[static_cast<std::size_t>(4 + j)]);
-        for (int i = 2 * (4 + f.count); i < kFrameBytes; ++i)
+        for (int i = 2 * (4 + f.count); i < SensorFrame::kBytes; ++i)
             EXPECT_EQ(buf[static_cast<std::size_t>(i)], previous[static_cast<std::size_t>(i)]);
     }
     EXPECT_EQ(sent, std::vector<std::uint16_t>(table.begin(), table.end()));
 
     // The first write frame, byte for byte: 0x1700, 14 words from entry 0.
-    std::array<std::uint8_t, kFrameBytes> first{};
-    ASSERT_TRUE(FillTxBuf(FrameBytes(first), kSync, WriteWordsOrder, 0, 0x1700, 14, src));
-    const std::array<std::uint8_t, kFrameBytes> expected = {
+    std::array<std::uint8_t, SensorFrame::kBytes> first{};
+    ASSERT_TRUE(FillTxBuf(FrameBytes(first), SensorFrame::kRequestSync, WriteWordsOrder, 0, 0x1700, 14, src));
+    const std::array<std::uint8_t, SensorFrame::kBytes> expected = {
         0x00, 0x55, 0x00, 0xB6, 0x17, 0x00, 0x00, 0x0E, 0x00, 0x00, 0x09, 0xD7,
         0x0C, 0x66, 0x0E, 0x32, 0x0F, 0x9F, 0x10, 0xD4, 0x11, 0xE2, 0x12, 0xD4,
         0x13, 0xAF, 0x14, 0x79, 0x15, 0x34, 0x15, 0xE4, 0x16, 0x88, 0x17, 0x24};

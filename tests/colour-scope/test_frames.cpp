@@ -17,7 +17,7 @@ namespace {
 
 using namespace colourscope;
 
-using Bytes = std::array<std::uint8_t, kFrameBytes>;
+using Bytes = std::array<std::uint8_t, SensorFrame::kBytes>;
 
 // Payload sources whose bytes are all at or above 0x80, so a sign slip shows.
 struct Sources {
@@ -33,7 +33,7 @@ struct Sources {
     TxSources tx() const { return TxSources{pp, cf, table}; }
 };
 
-std::array<std::uint16_t, kFrameWords> Words(const Bytes& b) {
+std::array<std::uint16_t, SensorFrame::kWords> Words(const Bytes& b) {
     return UnpackFrame(ConstFrameBytes(b));
 }
 
@@ -48,7 +48,7 @@ std::string Name(const Request& r) {
 
 // What each order writes: word index -> value, from the payload table of the frame layout.
 std::map<int, std::uint16_t> Written(const Request& r, const Sources& s) {
-    std::map<int, std::uint16_t> w{{0, kSync}, {1, r.order}};
+    std::map<int, std::uint16_t> w{{0, SensorFrame::kRequestSync}, {1, r.order}};
     switch (r.order) {
         case SendTeachRowOrder:
             w[2] = r.start;
@@ -99,13 +99,14 @@ TEST_P(EveryOrder, WritesItsWordsAndKeepsTheRest) {
     const Request r = GetParam();
     const Sources s;
     Bytes prev{};
-    for (int i = 0; i < kFrameBytes; ++i)
+    for (int i = 0; i < SensorFrame::kBytes; ++i)
         prev[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0x80 + 3 * i);
     Bytes buf = prev;
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, r.order, r.start, r.address, r.count, s.tx()));
+    ASSERT_TRUE(
+        FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, r.order, r.start, r.address, r.count, s.tx()));
 
     const auto written = Written(r, s);
-    for (int w = 0; w < kFrameWords; ++w) {
+    for (int w = 0; w < SensorFrame::kWords; ++w) {
         const auto hi = buf[static_cast<std::size_t>(2 * w)];
         const auto lo = buf[static_cast<std::size_t>(2 * w + 1)];
         if (auto it = written.find(w); it != written.end()) {
@@ -141,8 +142,8 @@ TEST_P(AfterEarlierFrame, UnwrittenWordsAreTheEarlierFramesWords) {
     const auto [earlier, later] = GetParam();
     Sources s;
     Bytes buf{};
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, earlier.order, earlier.start, earlier.address,
-                          earlier.count, s.tx()));
+    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, earlier.order, earlier.start,
+                          earlier.address, earlier.count, s.tx()));
     const auto before = Words(buf);
     // The sources change between the frames, as the program's variables do.
     for (auto& w : s.pp)
@@ -150,11 +151,11 @@ TEST_P(AfterEarlierFrame, UnwrittenWordsAreTheEarlierFramesWords) {
     for (auto& w : s.table)
         w = static_cast<std::uint16_t>(w ^ 0x0F0F);
     s.cf = {1, 2, 3};
-    ASSERT_TRUE(
-        FillTxBuf(FrameBytes(buf), kSync, later.order, later.start, later.address, later.count, s.tx()));
+    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, later.order, later.start, later.address,
+                          later.count, s.tx()));
     const auto after = Words(buf);
     const auto written = Written(later, s);
-    for (int w = 0; w < kFrameWords; ++w) {
+    for (int w = 0; w < SensorFrame::kWords; ++w) {
         const auto i = static_cast<std::size_t>(w);
         if (auto it = written.find(w); it != written.end())
             EXPECT_EQ(after[i], it->second) << Name(earlier) << " then " << Name(later) << ", word " << w;
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, AfterEarlierFrame, ::testing::ValuesIn(AllPairs
 TEST(Frames, FirstAutoSendAfterStartCarriesZerosBehindItsValue) {
     const Sources s;
     Bytes buf{};  // nothing built yet
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, AutoSendOrder, 0, 0, 0, s.tx()));
+    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, AutoSendOrder, 0, 0, 0, s.tx()));
     const Bytes expected = {0x00, 0x55, 0x00, 0x32};  // rest zero
     EXPECT_EQ(buf, expected);
 }
@@ -177,13 +178,13 @@ TEST(Frames, FirstAutoSendAfterStartCarriesZerosBehindItsValue) {
 TEST(Frames, TeachRowReadsChangeOnlyTheRowWord) {
     const Sources s;
     Bytes buf{};
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, ReadParametersOrder, 0, 0, 0, s.tx()));
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, ReadTeachRowOrder, 0, 0, 0, s.tx()));
+    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, ReadParametersOrder, 0, 0, 0, s.tx()));
+    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, ReadTeachRowOrder, 0, 0, 0, s.tx()));
     const auto first = Words(buf);
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, ReadTeachRowOrder, 1, 0, 0, s.tx()));
+    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, ReadTeachRowOrder, 1, 0, 0, s.tx()));
     const auto second = Words(buf);
     EXPECT_EQ(second[2], 1);
-    for (int w = 3; w < kFrameWords; ++w)
+    for (int w = 3; w < SensorFrame::kWords; ++w)
         EXPECT_EQ(second[static_cast<std::size_t>(w)], first[static_cast<std::size_t>(w)]);
     EXPECT_EQ(second[3], s.pp[1]);  // still the filler of the order-3 frame
 }
@@ -194,7 +195,7 @@ TEST(Frames, SendTeachRowBytes) {
         s.pp[static_cast<std::size_t>(16 + 6 * 3 + k)] = static_cast<std::uint16_t>(0x00FF + 0x0100 * k);
     Bytes buf{};
     buf.fill(0xEE);
-    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), kSync, SendTeachRowOrder, 3, 0, 0, s.tx()));
+    ASSERT_TRUE(FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, SendTeachRowOrder, 3, 0, 0, s.tx()));
     const Bytes expected = {0x00, 0x55, 0x00, 0x02, 0x00, 0x03, 0x00, 0xFF, 0x01, 0xFF, 0x02, 0xFF,
                             0x03, 0xFF, 0x04, 0xFF, 0x05, 0xFF, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
                             0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
@@ -211,7 +212,8 @@ TEST_P(RefusedRequest, LeavesTheBufferAlone) {
     Bytes buf{};
     buf.fill(0x99);
     const Bytes before = buf;
-    EXPECT_FALSE(FillTxBuf(FrameBytes(buf), kSync, r.order, r.start, r.address, r.count, s.tx()));
+    EXPECT_FALSE(
+        FillTxBuf(FrameBytes(buf), SensorFrame::kRequestSync, r.order, r.start, r.address, r.count, s.tx()));
     EXPECT_EQ(buf, before);
 }
 
@@ -247,7 +249,7 @@ Bytes ReplyBytes(std::initializer_list<std::uint16_t> words) {
 
 TEST(Unpack, BytesAtAndAbove0x80AreUnsigned) {
     Bytes b{};
-    for (int i = 0; i < kFrameBytes; ++i)
+    for (int i = 0; i < SensorFrame::kBytes; ++i)
         b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xFF - i);
     const auto w = UnpackFrame(ConstFrameBytes(b));
     EXPECT_EQ(w[0], 0xFFFE);
@@ -272,7 +274,7 @@ TEST(Unpack, ParaReplyOverwritesOnlyTheFirst18Words) {
 
 TEST(Unpack, DataReplyIntoTheMeasurementVariables) {
     Bytes b{};
-    for (int w = 0; w < kFrameWords; ++w)
+    for (int w = 0; w < SensorFrame::kWords; ++w)
         PutWord(FrameBytes(b), w, static_cast<std::uint16_t>(0x8000 + w));
     FrameWords databuf{};
     GetRxBufData(ConstFrameBytes(b), databuf);
@@ -381,7 +383,7 @@ TEST(ReadReply, MaxcolnoAbove15IsLimited) {
     for (const auto& [sent, kept] : {std::pair{20, 15}, std::pair{16, 15}, std::pair{15, 15}, std::pair{0, 0},
                                      std::pair{0xFFFF, 15}, std::pair{7, 7}}) {
         ParaWords pp{};
-        pp[0] = kReplyHeader;
+        pp[0] = SensorFrame::kReplyHeader;
         pp[1] = ReadParametersOrder;
         pp[2 + kWordMaxcolno] = static_cast<std::uint16_t>(sent);
         ParameterVars vars;

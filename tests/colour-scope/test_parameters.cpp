@@ -189,7 +189,7 @@ TEST(CalcModeChange, AfterAGetThatFailedPartWay) {
     TeachTableLayout layout(vars.calcmode);  // the table shows a two-dimensional set
 
     ParaWords pp{};
-    pp[0] = kReplyHeader;
+    pp[0] = SensorFrame::kReplyHeader;
     pp[1] = ReadParametersOrder;
     pp[2 + kWordCalcmode] = 2;
     ASSERT_EQ(CopyPPtoVars(pp, ReadParametersOrder, 0, vars), ReplyStatus::Ok);
@@ -206,7 +206,7 @@ TEST(CalcModeChange, AfterAGetThatFailedPartWayBackToTwoD) {
     ParameterVars vars;
     vars.calcmode = 3;
     ParaWords pp{};
-    pp[0] = kReplyHeader;
+    pp[0] = SensorFrame::kReplyHeader;
     pp[1] = ReadParametersOrder;
     pp[2 + kWordCalcmode] = 1;
     ASSERT_EQ(CopyPPtoVars(pp, ReadParametersOrder, 0, vars), ReplyStatus::Ok);

@@ -14,7 +14,7 @@ using namespace colourscope;
 
 // A data frame whose word 2 (red) is `tag`.
 std::string DataFrame(std::uint16_t tag, std::uint16_t header = 0x00AA, std::uint16_t order = 5) {
-    std::string f(kFrameBytes, '\0');
+    std::string f(SensorFrame::kBytes, '\0');
     auto put = [&f](int i, std::uint16_t w) {
         f[static_cast<std::size_t>(2 * i)] = static_cast<char>(w >> 8);
         f[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>(w & 0xFF);
@@ -69,7 +69,7 @@ TEST_P(Stream, EveryGoodFrameComesOutOnceInOrder) {
         at += n;
         while (auto f = s.Take()) {
             FrameWords w{};
-            for (int i = 0; i < kFrameWords; ++i)
+            for (int i = 0; i < SensorFrame::kWords; ++i)
                 w[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(
                     static_cast<unsigned char>((*f)[static_cast<std::size_t>(2 * i)]) << 8 |
                     static_cast<unsigned char>((*f)[static_cast<std::size_t>(2 * i + 1)]));
