@@ -26,7 +26,6 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifServer = INTERFACEP_SERVER;
     c.ifComPort = INTERFACEP_COMPORT;
     c.ifPort = INTERFACEP_PORT;
-    c.ifTry = INTERFACEP_TRY;
     c.ifStatus = INTERFACEP_STATUS;
     c.ifAccept = INTERFACEP_ACCEPT;
     c.echoLimit = kReplyLimit;

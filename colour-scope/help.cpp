@@ -1,4 +1,4 @@
-// Help texts on a right click, and the callbacks of controls whose only action so far is their help.
+// Help texts on a right click, and the callbacks of controls whose only action is their help.
 #include "colour-scope/help_texts.h"
 #include "colour-scope/qvhuex.h"
 

@@ -98,44 +98,25 @@ void RegisterCallbacks() {
     sensorlink::AddInterfacePanelCallbacks(t);
     // Controls whose only action is their help text on a right click.
     for (const char* name :
-         {"CBF_SlidePower", "CBF_EditDynWinLoHi", "CBF_EditAverage", "CBF_EditIntlim",  "CBF_EditHold",
-          "CBF_DispX",      "CBF_DispY",          "CBF_DispINT",     "CBF_DispRGB",     "CBF_DispRED",
-          "CBF_DispGREEN",  "CBF_DispBLUE",       "CBF_DispTemp",    "CBF_DispStatus",  "CBF_GraphRGB",
-          "CBF_GraphData1", "CBF_GraphData2",     "CBF_DispBars",    "CBF_DispBarsRAW", "CBF_DispRawDelta"})
-        t.controls.emplace(name, CBF_HelpOnly);
-    // The teach table, table attributes, groups table, mean-value teach, calibration, graph panel,
-    // 3-sides view and recorder: laid out and showing their help texts, their actions not yet built.
-    for (const char* name : {"CBF_RadioInc",
-                             "CBF_ButtonTeachMeanVal",
-                             "CBF_ButtonTpCapture",
-                             "CBF_ButtonTpUndo",
-                             "CBF_DispTpCounter",
-                             "CBF_ButtonTpTeachToTable",
-                             "CBF_ButtonTpResetTable",
-                             "CBF_EditTpTeachCtoWith",
-                             "CBF_EditTpValueCto",
-                             "CBF_EditTpTeachItoWith",
-                             "CBF_EditTpValueIto",
-                             "CBF_ButtonTpClose",
-                             "CBF_EditTpRowNo",
-                             "CBF_GridTpValues",
-                             "CBF_GridTpMean",
-                             "CBF_DispTpMaxDeltaXY",
-                             "CBF_DispTpMaxDeltaInt",
-                             "CBF_ButtonCalcCF",
-                             "CBF_EditSetValue",
-                             "CBF_EditMaxDelta",
-                             "CBF_EditCFR",
-                             "CBF_EditCFG",
-                             "CBF_EditCFB",
-                             "CBF_ButtonSendCF",
-                             "CBF_ButtonGetCF",
-                             "CBF_PanelGraphGraph",
-                             "CBF_Graph3SidesView",
-                             "CBF_DispRecordTime",
-                             "CBF_DispRecordedValues",
-                             "CBF_DispRemaining",
-                             "CBF_DispRecFile"})
+         {// parameter panel
+          "CBF_SlidePower", "CBF_EditDynWinLoHi", "CBF_EditAverage", "CBF_EditIntlim", "CBF_EditHold",
+          // data panel
+          "CBF_DispX", "CBF_DispY", "CBF_DispINT", "CBF_DispRGB", "CBF_DispRED", "CBF_DispGREEN",
+          "CBF_DispBLUE", "CBF_DispTemp", "CBF_DispStatus", "CBF_GraphRGB", "CBF_GraphData1",
+          "CBF_GraphData2",
+          // teach table
+          "CBF_RadioInc",
+          // mean-value teach panel
+          "CBF_DispTpCounter", "CBF_EditTpTeachCtoWith", "CBF_EditTpValueCto", "CBF_EditTpTeachItoWith",
+          "CBF_EditTpValueIto", "CBF_EditTpRowNo", "CBF_GridTpMean", "CBF_DispTpMaxDeltaXY",
+          "CBF_DispTpMaxDeltaInt",
+          // calibration panel
+          "CBF_DispBars", "CBF_DispBarsRAW", "CBF_DispRawDelta", "CBF_EditSetValue", "CBF_EditMaxDelta",
+          "CBF_EditCFR", "CBF_EditCFG", "CBF_EditCFB",
+          // graph panel and 3-sides view
+          "CBF_PanelGraphGraph", "CBF_Graph3SidesView",
+          // recorder
+          "CBF_DispRecordTime", "CBF_DispRecordedValues", "CBF_DispRemaining", "CBF_DispRecFile"})
         t.controls.emplace(name, CBF_HelpOnly);
     plat::SetCallbackTable(std::move(t));
 }

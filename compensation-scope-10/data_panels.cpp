@@ -180,27 +180,6 @@ void ShowOnly(int n, int show, std::initializer_list<int> hide) {
     plat::SetCtrlAttribute(p, show, plat::ATTR_VISIBLE, 1);
 }
 
-// ---- working functions by their panel's name ----
-
-#define V10_WORKING_FUNCTIONS(N)  \
-    void CalcCurvesDataP##N() {   \
-        CalcCurvesDataP(N);       \
-    }                             \
-    void CalcSetPointDataP##N() { \
-        CalcSetPointDataP(N);     \
-    }                             \
-    void CalcCfCurvesDataP##N() { \
-        CalcCfCurvesDataP(N);     \
-    }                             \
-    bool SendParaDataP##N() {     \
-        return SendParaDataP(N);  \
-    }
-V10_WORKING_FUNCTIONS(1)
-V10_WORKING_FUNCTIONS(2)
-V10_WORKING_FUNCTIONS(3)
-V10_WORKING_FUNCTIONS(4)
-V10_WORKING_FUNCTIONS(5)
-
 // ---- callbacks (commit only; while an upload runs they do nothing, so that what is sent is what
 // the panel shows) ----
 

@@ -38,7 +38,6 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifComPort = INTERFACEP_COMPORT;
     c.ifBaud = 0;  // no baud-rate ring: 19200 baud, four-line settings file
     c.ifPort = INTERFACEP_PORT;
-    c.ifTry = INTERFACEP_TRY;
     c.ifStatus = INTERFACEP_STATUS;
     c.ifAccept = INTERFACEP_ACCEPT;
     c.echoLimit = 2.0;

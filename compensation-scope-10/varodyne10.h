@@ -114,27 +114,6 @@ void ShowOnly(int n, int show, std::initializer_list<int> hide);
 // Writes the panel's tables into the sensor; true only when every frame was echoed.
 bool SendParaDataP(int n);
 
-void CalcCurvesDataP1();
-void CalcSetPointDataP1();
-void CalcCfCurvesDataP1();
-bool SendParaDataP1();
-void CalcCurvesDataP2();
-void CalcSetPointDataP2();
-void CalcCfCurvesDataP2();
-bool SendParaDataP2();
-void CalcCurvesDataP3();
-void CalcSetPointDataP3();
-void CalcCfCurvesDataP3();
-bool SendParaDataP3();
-void CalcCurvesDataP4();
-void CalcSetPointDataP4();
-void CalcCfCurvesDataP4();
-bool SendParaDataP4();
-void CalcCurvesDataP5();
-void CalcSetPointDataP5();
-void CalcCfCurvesDataP5();
-bool SendParaDataP5();
-
 // ---- callbacks ----
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);

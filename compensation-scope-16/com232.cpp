@@ -24,17 +24,12 @@ int CBF_ButtonSendCF(int, int, int event, void*, int, int) {
     if (event != plat::EVENT_COMMIT || S.uploading) return 0;
     ShowUploadStatus("TRY TO SAVE");
     plat::SetCtrlAttribute(S.mainpanel, MAINP_UPLOADLED, plat::ATTR_CMD_BUTTON_COLOR, kLedBusy);
-    CalcCurves();
-    CalcCfCurves();
-
     // Nothing goes out for an unknown type, a profile left from an earlier type, or a value that
     // would be wrapped to fit its 16 bits.
     bool ok = false;
-    const UploadPlanResult planned = BuildUploadPlan(S.profile, S.dataCf);
+    const UploadPlanResult planned = CalcUpload();
     if (!planned.plan) {
         plat::MessagePopup("ATTENTION!", planned.error);
-    } else if (const auto issue = FirstUnsendable(S.profile, S.setPoint, S.cf)) {
-        plat::MessagePopup("ATTENTION!", issue->Text() + "\nNothing was sent.");
     } else {
         S.uploading = true;
         ok = SendParaData(*planned.plan);

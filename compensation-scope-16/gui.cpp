@@ -102,8 +102,16 @@ void CalcPolyFit() {
     if (r.AnyFailed()) plat::MessagePopup("ATTENTION!", r.FailureText());
 }
 
-void CalcCurves() {
-    S.dataCurve = v16::CalcCurves(FieldsToCoef(ReadCoefFields()));
+namespace {
+
+std::uint16_t SetPointField() {
+    std::uint16_t t = 0;
+    plat::GetCtrlVal(S.mainpanel, MAINP_SETPOINT, t);
+    return t;
+}
+
+void ShowCurves(const Curves& curves) {
+    S.dataCurve = curves;
     ClearCurveGraphs();
     for (int k = 0; k < kMaxChannels; ++k)
         PlotCurve(S.tabTlPanel[k], S.dataCurve[static_cast<std::size_t>(k)].data(), plotColor[k],
@@ -113,10 +121,8 @@ void CalcCurves() {
                   plat::VAL_FAT_LINE);
 }
 
-void CalcSetPoint() {
-    std::uint16_t t = 0;
-    plat::GetCtrlVal(S.mainpanel, MAINP_SETPOINT, t);
-    S.setPoint = v16::CalcSetPoint(t, S.dataCurve);
+void ShowSetPoint(const SetPointResult& r) {
+    S.setPoint = r;
     if (S.setPoint.clamped)
         plat::SetCtrlVal(S.mainpanel, MAINP_SETPOINT, static_cast<int>(S.setPoint.setPoint));
     for (int k = 0; k < kMaxChannels; ++k)
@@ -124,12 +130,9 @@ void CalcSetPoint() {
                          static_cast<int>(S.setPoint.ref[static_cast<std::size_t>(k)]));
 }
 
-void CalcCfCurves() {
-    CalcSetPoint();
-    std::array<std::uint16_t, kMaxChannels> ref{};
-    for (int k = 0; k < kMaxChannels; ++k)
-        plat::GetCtrlVal(S.mainpanel, RefCtrl(k + 1), ref[static_cast<std::size_t>(k)]);
-    S.cf = v16::CalcCfCurves(ref, S.dataCurve, S.profile.anzChannel, S.dataCf);
+// Plots the factor tables, which the calculation left in S.dataCf.
+void ShowCfTables(const CfResult& r) {
+    S.cf = r;
     ClearCfGraphs();
     auto plot = [](int page, int k) {
         plat::PlotXY(page, PAGE_GRAPH, S.xAxis, S.dataCf[static_cast<std::size_t>(k)].data(), kTempPoints,
@@ -139,6 +142,32 @@ void CalcCfCurves() {
         plot(S.tabCfPanel[k], k);
     for (int k = 0; k < ChannelCount(); ++k)
         plot(S.tabCfPanel[6], k);
+}
+
+}  // namespace
+
+void CalcCurves() {
+    ShowCurves(v16::CalcCurves(FieldsToCoef(ReadCoefFields())));
+}
+
+void CalcSetPoint() {
+    ShowSetPoint(v16::CalcSetPoint(SetPointField(), S.dataCurve));
+}
+
+void CalcCfCurves() {
+    CalcSetPoint();
+    std::array<std::uint16_t, kMaxChannels> ref{};
+    for (int k = 0; k < kMaxChannels; ++k)
+        plat::GetCtrlVal(S.mainpanel, RefCtrl(k + 1), ref[static_cast<std::size_t>(k)]);
+    ShowCfTables(v16::CalcCfCurves(ref, S.dataCurve, S.profile.anzChannel, S.dataCf));
+}
+
+UploadPlanResult CalcUpload() {
+    const UploadPreparation u = PrepareUpload(ReadCoefFields(), SetPointField(), S.profile, S.dataCf);
+    ShowCurves(u.curves);
+    ShowSetPoint(u.setPoint);
+    ShowCfTables(u.cf);
+    return u.result;
 }
 
 // ---- callbacks ----

@@ -47,7 +47,6 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifComPort = INTERFACEP_COMPORT;
     c.ifBaud = INTERFACEP_BAUDRATE;
     c.ifPort = INTERFACEP_PORT;
-    c.ifTry = INTERFACEP_TRY;
     c.ifStatus = INTERFACEP_STATUS;
     c.ifAccept = INTERFACEP_ACCEPT;
     c.echoLimit = 2.0;

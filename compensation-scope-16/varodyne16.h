@@ -68,6 +68,10 @@ void CalcPolyFit();
 void CalcCurves();
 void CalcSetPoint();
 void CalcCfCurves();
+// SEND's calculation: the curves, the set point and the tables from the coefficient fields and the
+// set-point field (PrepareUpload), shown as CalcCurves and CalcCfCurves show them; the plan to
+// send, or why nothing may be sent.
+UploadPlanResult CalcUpload();
 // The upload of the tables: true when every frame was echoed.
 bool SendParaData(const UploadPlan& plan);
 

@@ -33,8 +33,7 @@ struct LinkConfig {
     // status fields and displays outside the interface panel (on `mainpanel`)
     int mainStatus = 0, mainComPort = 0, mainServer = 0;
     // the interface panel's controls; ifBaud 0 when the program has no baud ring
-    int ifProtocol = 0, ifServer = 0, ifComPort = 0, ifBaud = 0, ifPort = 0, ifTry = 0, ifStatus = 0,
-        ifAccept = 0;
+    int ifProtocol = 0, ifServer = 0, ifComPort = 0, ifBaud = 0, ifPort = 0, ifStatus = 0, ifAccept = 0;
     double echoLimit = 2.0;  // seconds an echo may take
     double serialVersionLimit = 3.0;
     double tcpVersionLimit = 5.0;

@@ -2,6 +2,9 @@
 // connection settings, the parameter panel's rules, the calculation-mode change and start-up edges.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <string>
 
 #include <QFile>
 #include <QJsonArray>
@@ -469,6 +472,26 @@ TEST_F(ColourTest, APanelFileWithoutOneOfTheFourteenPanelsEndsStartUp) {
     SettingsFor(Wire::Pty);
     EXPECT_EQ(StartUp(), -1);
     EXPECT_TRUE(sensor.requests().empty());  // nothing was started
+}
+
+TEST_F(ColourTest, EveryCallbackNamedInThePanelFileIsRegisteredAndEveryRegisteredOneIsUsed) {
+    QFile f(QString::fromStdString(dir.file(kPanelFile)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::set<std::string> named;
+    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& o) {
+        if (o.value("callback").isString()) named.insert(o.value("callback").toString().toStdString());
+        for (const auto& key : {"panels", "controls", "pages"})
+            for (const auto& v : o.value(key).toArray())
+                walk(v.toObject());
+    };
+    walk(QJsonDocument::fromJson(f.readAll()).object());
+    RegisterCallbacks();
+    std::set<std::string> registered;
+    for (const auto& [name, fn] : plat::GetCallbackTable().controls)
+        registered.insert(name);
+    for (const auto& [name, fn] : plat::GetCallbackTable().panels)
+        registered.insert(name);
+    EXPECT_EQ(named, registered);
 }
 
 TEST_F(ColourTest, AQuitAskedDuringStartUpEndsTheEventLoopAtOnce) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -50,6 +51,19 @@ int Channels(int code) {
 }
 int TableLen(int code) {
     return (code == 300 || code == 400) ? 80 : 100;
+}
+std::vector<int> ErasedBlocks(int code) {
+    switch (code) {
+        case 300:
+            return {0x1600};
+        case 400:
+            return {0x1500, 0x1600};
+        case 700:
+        case 800:
+            return {0x1400};
+        default:
+            return {0x1400, 0x1500, 0x1600};
+    }
 }
 
 class V16Test : public ProgramTest {
@@ -101,15 +115,39 @@ TEST_P(V16Upload, TheSensorHoldsExactlyTheComputedTables) {
     EXPECT_EQ(led, 0xE0E0E0);
 
     const int channels = Channels(type.code), len = TableLen(type.code);
+    // the tables, computed independently from the typed polynomial
+    auto ref = [](int c) { return static_cast<int>(900.0 + 20 * c + 1.5 * 25 - 0.004 * 625); };
+    auto factor = [&](int c, int x) {
+        const double curve = -0.004 * (x * x) + 1.5 * x + (900.0 + 20 * c);
+        return static_cast<std::uint16_t>(static_cast<long long>(ref(c) * 1024 / curve));
+    };
     for (int c = 1; c <= channels; ++c) {
-        // the table, computed independently from the typed polynomial
-        const int ref = static_cast<int>(900.0 + 20 * c + 1.5 * 25 - 0.004 * 625);
-        EXPECT_EQ(Int(mainp(), v16::RefCtrl(c)), ref);
-        for (int x = 0; x < len; ++x) {
-            const double curve = -0.004 * (x * x) + 1.5 * x + (900.0 + 20 * c);
-            const auto want = static_cast<std::uint16_t>(static_cast<long long>(ref * 1024 / curve));
-            ASSERT_EQ(sensor.word(static_cast<std::uint16_t>(Address(type.code, c, x))), want)
+        EXPECT_EQ(Int(mainp(), v16::RefCtrl(c)), ref(c));
+        for (int x = 0; x < len; ++x)
+            ASSERT_EQ(sensor.word(static_cast<std::uint16_t>(Address(type.code, c, x))), factor(c, x))
                 << "channel " << c << " x " << x;
+    }
+    // On the wire, after the version request: the erase frames, then the write frames channel
+    // after channel, ten factors each.
+    const auto requests = sensor.requests();
+    const auto erases = ErasedBlocks(type.code);
+    ASSERT_EQ(requests.size(), 1 + erases.size() + static_cast<std::size_t>(channels * len / 10));
+    std::size_t f = 1;
+    for (int address : erases) {
+        const auto& e = requests[f++];
+        EXPECT_EQ(e.word(0), 0x0055);
+        EXPECT_EQ(e.order(), 180);
+        EXPECT_EQ(e.word(2), address);
+    }
+    for (int c = 1; c <= channels; ++c) {
+        for (int x0 = 0; x0 < len; x0 += 10) {
+            const auto& w = requests[f++];
+            ASSERT_EQ(w.word(0), 0x0055);
+            ASSERT_EQ(w.order(), 182);
+            ASSERT_EQ(w.word(2), Address(type.code, c, x0)) << "channel " << c << " x " << x0;
+            ASSERT_EQ(w.word(3), 10);
+            for (int k = 0; k < 10; ++k)
+                ASSERT_EQ(w.word(4 + k), factor(c, x0 + k)) << "channel " << c << " x " << x0 + k;
         }
     }
     // nothing outside the correction-table blocks was touched
@@ -413,6 +451,14 @@ TEST_F(V16Test, TheSetPointIsClampedTo99) {
     EXPECT_EQ(Int(mainp(), v16::RefCtrl(1)), 1000);
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_CALCCALIB));
     EXPECT_EQ(v16::S.dataCf[0][50], 1024);
+
+    // SEND clamps a set point typed without a commit the same way, and shows it.
+    plat::SetCtrlVal(mainp(), v16::MAINP_SETPOINT, 150);
+    ASSERT_TRUE(Send());
+    EXPECT_EQ(UploadStatus(), "SUCCESS");
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), 99);
+    EXPECT_EQ(Int(mainp(), v16::RefCtrl(3)), 1000);
+    EXPECT_EQ(sensor.word(0x1600 + 99), 1024);
 }
 
 }  // namespace

@@ -92,7 +92,6 @@ TEST(V16PanelFile, TheLinkWritesIntoTheProgramsOwnControls) {
     EXPECT_EQ(c.ifComPort, v16::INTERFACEP_COMPORT);
     EXPECT_EQ(c.ifBaud, v16::INTERFACEP_BAUDRATE);
     EXPECT_EQ(c.ifPort, v16::INTERFACEP_PORT);
-    EXPECT_EQ(c.ifTry, v16::INTERFACEP_TRY);
     EXPECT_EQ(c.ifStatus, v16::INTERFACEP_STATUS);
     EXPECT_EQ(c.ifAccept, v16::INTERFACEP_ACCEPT);
     EXPECT_EQ(c.echoLimit, 2.0);
