@@ -203,7 +203,7 @@ int StripChartControl::GetAttr(int attr, int& v) const {
 int StripChartControl::SetAttr(int attr, const std::string& v) {
     if (attr == ATTR_XNAME || attr == ATTR_YNAME) {
         (attr == ATTR_XNAME ? xAxis_ : yAxis_).label = v;
-        (attr == ATTR_XNAME ? Plot()->xAxis : Plot()->yAxis)->setLabel(QString::fromStdString(v));
+        SetAxisTitle(attr == ATTR_XNAME ? Plot()->xAxis : Plot()->yAxis, v);
         Redraw();
         return 0;
     }
