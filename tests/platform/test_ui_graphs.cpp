@@ -281,6 +281,37 @@ TEST_F(UiTest, AYAxisTitleOfOneLetterStandsUprightBesideTheAxis) {
     EXPECT_EQ(plot->xAxis->label(), "s");
 }
 
+// A strip chart's legend names each trace as the program last named it.
+TEST_F(UiTest, AStripChartsLegendNamesTheTracesAsTheProgramNamesThem) {
+    using namespace plat;
+    auto* plot = WidgetNamed<QCustomPlot>("STRIP");
+    ASSERT_NE(plot, nullptr);
+    std::string name;
+    ASSERT_EQ(GetTraceAttribute(graphs, STRIP, 1, ATTR_TRACE_LG_TEXT, name), 0);
+    EXPECT_EQ(name, "R") << "as the panel file names it";
+    EXPECT_TRUE(plot->legend->visible());
+    ASSERT_EQ(SetTraceAttribute(graphs, STRIP, 1, ATTR_TRACE_LG_TEXT, "M"), 0);
+    GetTraceAttribute(graphs, STRIP, 1, ATTR_TRACE_LG_TEXT, name);
+    EXPECT_EQ(name, "M");
+    EXPECT_EQ(plot->graph(0)->name(), "M");
+    EXPECT_EQ(plot->graph(1)->name(), "G") << "the other traces keep their names";
+    // a chart whose traces have no name shows no legend
+    for (int trace : {1, 2, 3})
+        ASSERT_EQ(SetTraceAttribute(graphs, STRIP, trace, ATTR_TRACE_LG_TEXT, ""), 0);
+    EXPECT_FALSE(plot->legend->visible());
+    ASSERT_EQ(SetTraceAttribute(graphs, STRIP, 3, ATTR_TRACE_LG_TEXT, "B"), 0);
+    EXPECT_TRUE(plot->legend->visible());
+    // refused: traces the panel file does not give, other attributes, other kinds of control
+    for (int trace : {0, 4}) {
+        EXPECT_EQ(SetTraceAttribute(graphs, STRIP, trace, ATTR_TRACE_LG_TEXT, "x"), UIE_INDEX) << trace;
+        EXPECT_EQ(GetTraceAttribute(graphs, STRIP, trace, ATTR_TRACE_LG_TEXT, name), UIE_INDEX) << trace;
+    }
+    EXPECT_EQ(SetTraceAttribute(graphs, STRIP, 1, ATTR_LABEL_TEXT, "x"), UIE_WRONG_KIND);
+    EXPECT_EQ(SetTraceAttribute(graphs, GRAPH, 1, ATTR_TRACE_LG_TEXT, "x"), UIE_WRONG_KIND);
+    EXPECT_EQ(SetTraceAttribute(graphs, 99, 1, ATTR_TRACE_LG_TEXT, "x"), UIE_INVALID_CONTROL);
+    EXPECT_EQ(plot->graph(0)->name(), "") << "a refused call changes nothing";
+}
+
 TEST_F(UiTest, GraphsRenderOffscreen) {
     using namespace plat;
     const std::vector<double> x{0, 5, 10}, y{-1, 1, 0};
