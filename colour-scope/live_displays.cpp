@@ -104,7 +104,8 @@ void SetDispNames() {
                              names->intChartY.max);
     plat::SetAxisScalingMode(dp, DATAP_INTBAR, plat::VAL_XAXIS, plat::VAL_MANUAL, names->intBarX.min,
                              names->intBarX.max);
-    // The graphs' axis titles name the same values as the displays beside them.
+    // The graphs' axis titles, and the intensity chart's legend, name the same values as the
+    // displays beside them.
     const std::string x = names->labels[0], y = names->labels[1], intensity = names->labels[2];
     for (int g : {DATAP_XYGRAPH, DATAP_ZOOMGRAPH}) {
         plat::SetCtrlAttribute(dp, g, plat::ATTR_XNAME, x);
@@ -112,6 +113,7 @@ void SetDispNames() {
     }
     plat::SetCtrlAttribute(dp, DATAP_INTBAR, plat::ATTR_XNAME, intensity);
     plat::SetCtrlAttribute(dp, DATAP_INTCHART, plat::ATTR_YNAME, intensity);
+    plat::SetTraceAttribute(dp, DATAP_INTCHART, 1, plat::ATTR_TRACE_LG_TEXT, intensity);
     const int graphLabels[3] = {GRAPHP_X, GRAPHP_Y, GRAPHP_INT};
     for (int k = 0; k < 3; ++k) {
         const std::string label = names->labels[static_cast<std::size_t>(k)];

@@ -79,7 +79,8 @@ constexpr int ATTR_CROSS_HAIR_STYLE = 2024;    // VAL_LONG_CROSS, VAL_SHORT_CROS
 constexpr int ATTR_COLUMN_WIDTH = 2025;        // table column, pixels
 constexpr int ATTR_ON_TEXT = 2026;             // binary switch
 constexpr int ATTR_OFF_TEXT = 2027;
-constexpr int ATTR_BACKCOLOR = 2028;  // panel background
+constexpr int ATTR_BACKCOLOR = 2028;      // panel background
+constexpr int ATTR_TRACE_LG_TEXT = 2029;  // a strip chart trace's name in the legend (SetTraceAttribute)
 
 constexpr int VAL_NORMAL = 0;
 constexpr int VAL_INDICATOR = 1;
@@ -397,6 +398,9 @@ int ClearStripChart(int panel, int control);
 std::vector<std::vector<double>> GetStripChartHistory(int panel, int control);
 // How many values the chart has received per trace since it was made or last cleared.
 long long GetStripChartCount(int panel, int control);
+// Traces are numbered from 1 (the panel file gives them).
+int SetTraceAttribute(int panel, int control, int trace, int attribute, const std::string& value);
+int GetTraceAttribute(int panel, int control, int trace, int attribute, std::string& value);
 
 // ---- popups ----
 int MessagePopup(const std::string& title, const std::string& text);

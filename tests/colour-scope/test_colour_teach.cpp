@@ -207,8 +207,9 @@ TEST_F(Live, TheStripChartsNumberTheFramesOfTheirWindow) {
     }
 }
 
-// The graphs' axis titles name what the displays name: X, Y, INT or s, i, M.
-TEST_F(Live, TheGraphsAxisTitlesFollowTheDisplays) {
+// The graphs' axis titles, and the intensity chart's legend, name what the displays name: X, Y, INT
+// or s, i, M.
+TEST_F(Live, TheGraphsAxisTitlesAndLegendFollowTheDisplays) {
     StartWith(Wire::Pty);
     struct Title {
         int control, attribute;
@@ -229,6 +230,13 @@ TEST_F(Live, TheGraphsAxisTitlesFollowTheDisplays) {
             EXPECT_EQ(title, display) << t.control << "/" << t.attribute;
             EXPECT_EQ(title.substr(0, 1), std::string(1, want[t.display])) << t.control << "/" << t.attribute;
         }
+        std::string legend, intensity;
+        plat::GetTraceAttribute(datap(), DATAP_INTCHART, 1, plat::ATTR_TRACE_LG_TEXT, legend);
+        plat::GetCtrlAttribute(datap(), DATAP_INT, plat::ATTR_LABEL_TEXT, intensity);
+        EXPECT_EQ(legend, intensity) << "the intensity trace in the legend";
+        std::string bound;
+        plat::GetTraceAttribute(datap(), DATAP_INTCHART, 2, plat::ATTR_TRACE_LG_TEXT, bound);
+        EXPECT_EQ(bound, "upper");
     }
 }
 

@@ -215,6 +215,103 @@ TEST_F(UiTest, AStripChartsYAxisIsFixedOrFollowsItsValues) {
     EXPECT_GE(hi, 900);
 }
 
+// The element of the plot's layout beside the axis rect that holds an upright title, if any.
+QCPLayoutElement* TitleBeside(QCustomPlot* plot) {
+    for (QCPLayoutElement* e : plot->plotLayout()->elements(false))
+        if (e && e != plot->axisRect()) return e;
+    return nullptr;
+}
+
+// The smallest rectangle round the dark pixels of an area of the widget as it is drawn now.
+QRect InkIn(QCustomPlot* plot, const QRect& area) {
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    const QImage img = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A y axis's title lies on its side, as usual, unless it is a single letter: turned over, an "i"
+// reads as a minus sign in front of the tick label beside it, so a letter stands upright in a
+// column of its own left of the axis, centred on it.
+TEST_F(UiTest, AYAxisTitleOfOneLetterStandsUprightBesideTheAxis) {
+    using namespace plat;
+    struct Case {
+        const char* title;
+        bool upright;
+    };
+    const Case cases[] = {{"i", true}, {"M", true}, {"INT", false},
+                          {"", false}, {"s", true}, {"R, G, B", false}};
+    for (const char* name : {"GRAPH", "STRIP"}) {
+        auto* plot = WidgetNamed<QCustomPlot>(name);
+        ASSERT_NE(plot, nullptr);
+        const int control = std::string(name) == "GRAPH" ? GRAPH : STRIP;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " \"" + c.title + "\"");
+            ASSERT_EQ(SetCtrlAttribute(graphs, control, ATTR_YNAME, std::string(c.title)), 0);
+            std::string title;
+            GetCtrlAttribute(graphs, control, ATTR_YNAME, title);
+            EXPECT_EQ(title, c.title) << "the program reads back what it set";
+            plot->replot(QCustomPlot::rpImmediateRefresh);
+            QCPLayoutElement* beside = TitleBeside(plot);
+            if (!c.upright) {
+                EXPECT_EQ(plot->yAxis->label().toStdString(), c.title);
+                EXPECT_EQ(beside, nullptr);
+                continue;
+            }
+            EXPECT_TRUE(plot->yAxis->label().isEmpty()) << "not on its side as well";
+            ASSERT_NE(beside, nullptr);
+            const QRect axisRect = plot->axisRect()->rect();
+            EXPECT_LT(beside->outerRect().right(), plot->axisRect()->outerRect().left())
+                << "left of the tick labels";
+            const QRect ink = InkIn(plot, beside->outerRect());
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_NEAR(ink.center().y(), axisRect.center().y(), 3);
+            if (std::string(c.title) == "i") {
+                EXPECT_GT(ink.height(), 2 * ink.width()) << "an i, not a dash";
+            }
+        }
+        EXPECT_EQ(plot->plotLayout()->elementCount(), 1) << "the last title lies on its side: no column";
+    }
+    // x axes keep their titles under the axis, one letter or more
+    ASSERT_EQ(SetCtrlAttribute(graphs, GRAPH, ATTR_XNAME, std::string("s")), 0);
+    auto* plot = WidgetNamed<QCustomPlot>("GRAPH");
+    EXPECT_EQ(plot->xAxis->label(), "s");
+}
+
+// A strip chart's legend names each trace as the program last named it.
+TEST_F(UiTest, AStripChartsLegendNamesTheTracesAsTheProgramNamesThem) {
+    using namespace plat;
+    auto* plot = WidgetNamed<QCustomPlot>("STRIP");
+    ASSERT_NE(plot, nullptr);
+    std::string name;
+    ASSERT_EQ(GetTraceAttribute(graphs, STRIP, 1, ATTR_TRACE_LG_TEXT, name), 0);
+    EXPECT_EQ(name, "R") << "as the panel file names it";
+    EXPECT_TRUE(plot->legend->visible());
+    ASSERT_EQ(SetTraceAttribute(graphs, STRIP, 1, ATTR_TRACE_LG_TEXT, "M"), 0);
+    GetTraceAttribute(graphs, STRIP, 1, ATTR_TRACE_LG_TEXT, name);
+    EXPECT_EQ(name, "M");
+    EXPECT_EQ(plot->graph(0)->name(), "M");
+    EXPECT_EQ(plot->graph(1)->name(), "G") << "the other traces keep their names";
+    // a chart whose traces have no name shows no legend
+    for (int trace : {1, 2, 3})
+        ASSERT_EQ(SetTraceAttribute(graphs, STRIP, trace, ATTR_TRACE_LG_TEXT, ""), 0);
+    EXPECT_FALSE(plot->legend->visible());
+    ASSERT_EQ(SetTraceAttribute(graphs, STRIP, 3, ATTR_TRACE_LG_TEXT, "B"), 0);
+    EXPECT_TRUE(plot->legend->visible());
+    // refused: traces the panel file does not give, other attributes, other kinds of control
+    for (int trace : {0, 4}) {
+        EXPECT_EQ(SetTraceAttribute(graphs, STRIP, trace, ATTR_TRACE_LG_TEXT, "x"), UIE_INDEX) << trace;
+        EXPECT_EQ(GetTraceAttribute(graphs, STRIP, trace, ATTR_TRACE_LG_TEXT, name), UIE_INDEX) << trace;
+    }
+    EXPECT_EQ(SetTraceAttribute(graphs, STRIP, 1, ATTR_LABEL_TEXT, "x"), UIE_WRONG_KIND);
+    EXPECT_EQ(SetTraceAttribute(graphs, GRAPH, 1, ATTR_TRACE_LG_TEXT, "x"), UIE_WRONG_KIND);
+    EXPECT_EQ(SetTraceAttribute(graphs, 99, 1, ATTR_TRACE_LG_TEXT, "x"), UIE_INVALID_CONTROL);
+    EXPECT_EQ(plot->graph(0)->name(), "") << "a refused call changes nothing";
+}
+
 TEST_F(UiTest, GraphsRenderOffscreen) {
     using namespace plat;
     const std::vector<double> x{0, 5, 10}, y{-1, 1, 0};

@@ -530,7 +530,7 @@ int GraphControl::SetAttr(int attr, const std::string& v) {
     if (attr == ATTR_XNAME || attr == ATTR_YNAME) {
         AxisState& a = axes_[attr == ATTR_XNAME ? VAL_XAXIS : VAL_LEFT_YAXIS];
         a.label = v;
-        (attr == ATTR_XNAME ? Plot()->xAxis : Plot()->yAxis)->setLabel(QString::fromStdString(v));
+        SetAxisTitle(attr == ATTR_XNAME ? Plot()->xAxis : Plot()->yAxis, v);
         ReplotSoon();
         return 0;
     }

@@ -117,8 +117,59 @@ void StylePlot(QCustomPlot* g) {
     g->setNoAntialiasingOnDrag(true);
 }
 
+namespace {
+// A y axis's title written upright, in a column of its own left of the axis and its tick labels,
+// centred on the axis.
+class UprightTitle : public QCPLayoutElement {
+  public:
+    UprightTitle(QCPAxis* axis, const QString& text) : QCPLayoutElement(axis->parentPlot()), axis_(axis) {
+        setLayer(axis->layer());
+        SetText(text);
+    }
+    void SetText(const QString& text) { text_ = text; }
+    // As wide as the text, as tall as the row the axis rect stands in.
+    QSize minimumOuterSizeHint() const override {
+        return {QFontMetrics(axis_->labelFont()).horizontalAdvance(text_) + 2 * kPadding, 0};
+    }
+    QSize maximumOuterSizeHint() const override { return {minimumOuterSizeHint().width(), QWIDGETSIZE_MAX}; }
+
+  protected:
+    void draw(QCPPainter* painter) override {
+        const QRect axisRect = axis_->axisRect()->rect();
+        painter->setFont(axis_->labelFont());
+        painter->setPen(QPen(axis_->labelColor()));
+        painter->drawText(QRect(mOuterRect.left(), axisRect.top(), mOuterRect.width(), axisRect.height()),
+                          Qt::AlignCenter | Qt::TextDontClip, text_);
+    }
+
+  private:
+    static constexpr int kPadding = 2;
+    QCPAxis* axis_;
+    QString text_;
+};
+}  // namespace
+
+void SetAxisTitle(QCPAxis* axis, const std::string& title) {
+    const QString text = QString::fromStdString(title);
+    QCPLayoutGrid* grid = axis->parentPlot()->plotLayout();
+    auto* upright = dynamic_cast<UprightTitle*>(grid->element(0, 0));
+    // Turned on its side, as a y axis's title is, a single letter does not read as one: an "i"
+    // looks like a minus sign in front of the tick label beside it.
+    const bool beside = axis->axisType() == QCPAxis::atLeft && text.size() == 1;
+    axis->setLabel(beside ? QString() : text);
+    if (beside && upright) {
+        upright->SetText(text);
+    } else if (beside) {
+        grid->insertColumn(0);
+        grid->addElement(0, 0, new UprightTitle(axis, text));
+    } else if (upright) {
+        grid->remove(upright);
+        grid->simplify();
+    }
+}
+
 void ApplyAxis(QCPAxis* axis, const AxisState& state) {
-    axis->setLabel(QString::fromStdString(state.label));
+    SetAxisTitle(axis, state.label);
     if (state.mode == VAL_MANUAL) axis->setRange(state.min, state.max);
 }
 

@@ -22,6 +22,8 @@ struct AxisState {
 bool ReadAxis(DefReader& r, const char* key, AxisState& axis, bool rangeKeys);
 void StylePlot(QCustomPlot* plot);
 void ApplyAxis(QCPAxis* axis, const AxisState& state);
+// The axis's title; a y axis's title of a single letter stands upright beside the axis.
+void SetAxisTitle(QCPAxis* axis, const std::string& title);
 QCPScatterStyle ScatterFor(int pointStyle, const QColor& color);
 QPen PenFor(int plotStyle, int lineStyle, const QColor& color);
 bool ValidPointStyle(int style);

@@ -58,17 +58,20 @@ void StripChartControl::Create(QWidget* parent) {
         gr->setPen(QPen(ToQColor(t.color), 1));
         gr->setName(QString::fromStdString(t.label));
     }
+    QFont f = g->font();
+    f.setPointSize(7);
+    g->legend->setFont(f);
+    g->legend->setRowSpacing(0);
+    ShowLegend();
+    Redraw();
+}
+
+// A chart shows its legend when a trace has a name.
+void StripChartControl::ShowLegend() {
     bool labels = false;
     for (const Trace& t : traces_)
         labels = labels || !t.label.empty();
-    if (labels) {
-        g->legend->setVisible(true);
-        QFont f = g->font();
-        f.setPointSize(7);
-        g->legend->setFont(f);
-        g->legend->setRowSpacing(0);
-    }
-    Redraw();
+    Plot()->legend->setVisible(labels);
 }
 
 void StripChartControl::Append(std::span<const double> values, int start, int skip) {
@@ -154,6 +157,23 @@ void StripChartControl::Refresh() {
     Plot()->replot(QCustomPlot::rpImmediateRefresh);
 }
 
+int StripChartControl::SetTraceAttr(int trace, int attr, const std::string& value) {
+    if (trace < 1 || trace > static_cast<int>(traces_.size())) return UIE_INDEX;
+    if (attr != ATTR_TRACE_LG_TEXT) return UIE_WRONG_KIND;
+    traces_[static_cast<std::size_t>(trace - 1)].label = value;
+    Plot()->graph(trace - 1)->setName(QString::fromStdString(value));
+    ShowLegend();
+    if (late_) late_->Request();
+    return 0;
+}
+
+int StripChartControl::GetTraceAttr(int trace, int attr, std::string& value) const {
+    if (trace < 1 || trace > static_cast<int>(traces_.size())) return UIE_INDEX;
+    if (attr != ATTR_TRACE_LG_TEXT) return UIE_WRONG_KIND;
+    value = traces_[static_cast<std::size_t>(trace - 1)].label;
+    return 0;
+}
+
 int StripChartControl::SetAxis(int axis, int mode, double min, double max) {
     if (axis != VAL_LEFT_YAXIS) return UIE_INDEX;
     if (mode == VAL_NO_CHANGE) return 0;
@@ -203,7 +223,7 @@ int StripChartControl::GetAttr(int attr, int& v) const {
 int StripChartControl::SetAttr(int attr, const std::string& v) {
     if (attr == ATTR_XNAME || attr == ATTR_YNAME) {
         (attr == ATTR_XNAME ? xAxis_ : yAxis_).label = v;
-        (attr == ATTR_XNAME ? Plot()->xAxis : Plot()->yAxis)->setLabel(QString::fromStdString(v));
+        SetAxisTitle(attr == ATTR_XNAME ? Plot()->xAxis : Plot()->yAxis, v);
         Redraw();
         return 0;
     }
@@ -250,6 +270,18 @@ long long GetStripChartCount(int panel, int control) {
     int err = 0;
     StripChartControl* s = FindKind<StripChartControl>(panel, control, err);
     return s ? s->Count() : 0;
+}
+
+int SetTraceAttribute(int panel, int control, int trace, int attribute, const std::string& value) {
+    int err = 0;
+    StripChartControl* s = FindKind<StripChartControl>(panel, control, err);
+    return s ? s->SetTraceAttr(trace, attribute, value) : err;
+}
+
+int GetTraceAttribute(int panel, int control, int trace, int attribute, std::string& value) {
+    int err = 0;
+    StripChartControl* s = FindKind<StripChartControl>(panel, control, err);
+    return s ? s->GetTraceAttr(trace, attribute, value) : err;
 }
 
 // Axes of graphs and strip charts.

@@ -31,6 +31,8 @@ class StripChartControl : public Control {
     void Clear();
     std::vector<std::vector<double>> History() const;
     long long Count() const;
+    int SetTraceAttr(int trace, int attr, const std::string& value);
+    int GetTraceAttr(int trace, int attr, std::string& value) const;
     int SetAxis(int axis, int mode, double min, double max);
     int GetAxis(int axis, int* mode, double* min, double* max) const;
 
@@ -43,6 +45,7 @@ class StripChartControl : public Control {
     };
     QCustomPlot* Plot() const;
     void Redraw();
+    void ShowLegend();
     std::vector<Trace> traces_;
     int pointsPerScreen_ = 100;
     bool screenPlaces_ = false;  // x numbers the places on the screen, not the values received
