@@ -1,6 +1,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <thread>
@@ -406,7 +407,7 @@ TEST_F(ProgramTest, AFourLineFileIsReadInTheFiveLineOrder) {
     Start();
     EXPECT_EQ(Int(ifp(), v16::INTERFACEP_PROTOCOL), 1);
     EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), 2);
-    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 0);  // atoi("myhost")
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 0);  // "myhost" holds no number
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_SERVER), "5000");
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), "");
     EXPECT_EQ(MainStatus(), "TIMEOUT");
@@ -421,6 +422,17 @@ TEST_F(ProgramTest, GarbageAndOverlongLinesGiveClearValuesAndNoOverrun) {
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_SERVER), std::string(99, 'h'));
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), std::string(31, '9'));
     EXPECT_EQ(MainStatus(), "TIMEOUT");
+}
+
+TEST_F(ProgramTest, NumbersBeyondTheIntRangeInTheFileAreLimitedToIt) {
+    testsupport::FastClock fast(20);
+    // each limit kept in 16 bits: the largest int gives 65535, the smallest 0
+    WriteSettings("99999999999999999999\n-2147483649\n 2147483648x\n127.0.0.1\n5000\n");
+    Start();
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_PROTOCOL), 65535);
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), 1);  // 0 is below the field's range
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 65535);
+    ExpectTimeoutReport();  // no link for that protocol
 }
 
 // ---- the server history ----
@@ -680,6 +692,57 @@ TEST_F(ProgramTest, ARefusedPortAndAnUnknownHostAreReportedInTheTcpMessage) {
     EXPECT_EQ(popups.popups[1].text, "UnableToEstablishConnection");
     ExpectTimeoutReport();
 }
+
+// The TCP port as the user types it: read up to the first character that is not a digit, and a
+// number beyond the range of int limited to it (and then refused as a port).
+struct TypedPort {
+    const char* name;
+    std::string typed;  // "{port}" stands for the simulated sensor's port
+    int portNum;        // what the connect uses (ignored where "{port}" is typed)
+};
+
+void PrintTo(const TypedPort& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PortTyped : public ProgramTest, public ::testing::WithParamInterface<TypedPort> {};
+
+TEST_P(PortTyped, IsReadAsAWholeNumberWithinTheIntRange) {
+    const TypedPort c = GetParam();
+    SettingsFor(Wire::Tcp);
+    Start();
+    ASSERT_EQ(MainStatus(), kVersion);
+    std::string typed = c.typed;
+    const std::size_t at = typed.find("{port}");
+    const bool toSensor = at != std::string::npos;
+    if (toSensor) typed.replace(at, 6, std::to_string(tcpPort));
+    plat::DisplayPanel(ifp());
+    ASSERT_TRUE(plat::test::CommitText(ifp(), v16::INTERFACEP_PORT, typed));
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+    EXPECT_EQ(sensorlink::g.portNum, toSensor ? tcpPort : c.portNum);
+    if (toSensor) {
+        EXPECT_EQ(MainStatus(), kVersion);
+        EXPECT_EQ(popups.count("message"), 0u);
+    } else {
+        ASSERT_EQ(popups.count("message"), 1u);
+        EXPECT_EQ(popups.popups[0].title, "TCP Client");
+        EXPECT_EQ(popups.popups[0].text, "InvalidParameter");
+        ExpectTimeoutReport();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, PortTyped,
+    ::testing::Values(TypedPort{"Plain", "{port}", 0}, TypedPort{"BlanksSignAndATail", "  +{port} x", 0},
+                      TypedPort{"LargestInt", "2147483647", INT_MAX},
+                      TypedPort{"OnePastTheLargestInt", "2147483648", INT_MAX},
+                      TypedPort{"ThirtyOneNines", std::string(31, '9'), INT_MAX},
+                      TypedPort{"SmallestInt", "-2147483648", INT_MIN},
+                      TypedPort{"OneBelowTheSmallestInt", "-2147483649", INT_MIN},
+                      TypedPort{"ThirtyNinesNegative", "-" + std::string(30, '9'), INT_MIN},
+                      TypedPort{"Negative", "-5", -5}, TypedPort{"NoDigits", "port", 0},
+                      TypedPort{"Empty", "", 0}, TypedPort{"TwoSigns", "+-5", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the end ----
 
