@@ -1,3 +1,9 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -7,6 +13,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -569,6 +576,161 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFailure{"HistoryDirectory", SettingsFile::History, Obstacle::Directory},
         SaveFailure{"HistoryWriteProtected", SettingsFile::History, Obstacle::WriteProtected}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the server field as a user leaves it: the real widgets and message boxes ----
+
+template <class W>
+W* WidgetNamed(const char* name) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name)
+            if (auto* x = qobject_cast<W*>(w)) return x;
+    return nullptr;
+}
+
+// Counts the times a file is replaced in its folder (renamed over, as every save does).
+class Replacements {
+  public:
+    Replacements(const std::string& folder, std::string name)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Replacements() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Replacements(const Replacements&) = delete;
+    Replacements& operator=(const Replacements&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    int count() {
+        alignas(inotify_event) char buf[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
+                if (ev->len > 0 && name_ == ev->name) ++count_;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            }
+        }
+        return count_;
+    }
+
+  private:
+    int fd_;
+    std::string name_;
+    int count_ = 0;
+};
+
+// The program's messages in real message boxes, which take the focus from the panel while they are
+// open; each is answered with OK once it has it. Keeps title and text of every box shown.
+class RealMessageBoxes : public QObject {
+  public:
+    explicit RealMessageBoxes(plat::test::PopupLog* log) : log_(log) {
+        plat::test::InstallPopupLog(nullptr);
+        qApp->installEventFilter(this);
+    }
+    ~RealMessageBoxes() override {
+        qApp->removeEventFilter(this);
+        plat::test::InstallPopupLog(log_);
+    }
+    std::vector<std::pair<std::string, std::string>> shown;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* box = qobject_cast<QMessageBox*>(o);
+        if (box && e->type() == QEvent::Show)
+            shown.emplace_back(box->windowTitle().toStdString(), box->text().toStdString());
+        if (box && e->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(
+                box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    plat::test::PopupLog* log_;
+};
+
+// How the field is left: a name typed, then Return, Tab or a click into the port field; or Return on
+// an entry of the open list.
+enum class Leave { Return, Tab, ClickOnThePort, ChoiceInTheList };
+struct ServerEntry {
+    const char* name;
+    Leave leave;
+    bool writeProtected;
+};
+
+void PrintTo(const ServerEntry& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServerFieldLeft : public ProgramTest, public ::testing::WithParamInterface<ServerEntry> {};
+
+// The name entered is already in the list, below its top, so the list changes under the field as
+// the name moves up. The history is saved once, and a save that fails is reported once.
+TEST_P(ServerFieldLeft, SavesTheHistoryOnceAndReportsAFailedSaveOnce) {
+    const ServerEntry c = GetParam();
+    SettingsFor(Wire::Tcp);
+    const std::string path = dir.file(sensorlink::kServerHistoryFile);
+    const std::string old =
+        HistoryRecord("a.example") + HistoryRecord("b.example") + HistoryRecord("c.example");
+    testsupport::WriteFile(path, old);
+    if (c.writeProtected) {
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    }
+    Start();
+    plat::DisplayPanel(ifp());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // widgets of earlier tests
+    auto* field = WidgetNamed<QComboBox>("INTERFACEP_SERVER");
+    auto* port = WidgetNamed<QLineEdit>("INTERFACEP_PORT");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(port, nullptr);
+    field->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+
+    Replacements saves(dir.path(), sensorlink::kServerHistoryFile);
+    ASSERT_TRUE(saves.ok());
+    RealMessageBoxes boxes(&popups);
+    if (c.leave == Leave::ChoiceInTheList) {
+        field->showPopup();
+        field->view()->setCurrentIndex(field->model()->index(2, 0));
+        QTest::keyClick(field->view(), Qt::Key_Return);
+    } else {
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field, "c.example");
+        if (c.leave == Leave::Return) QTest::keyClick(field, Qt::Key_Return);
+        if (c.leave == Leave::Tab) QTest::keyClick(field, Qt::Key_Tab);
+        if (c.leave == Leave::ClickOnThePort) QTest::mouseClick(port, Qt::LeftButton);
+    }
+
+    if (c.writeProtected) {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].first, "ATTENTION!");
+        EXPECT_EQ(boxes.shown[0].second.rfind("Could not write File:\n" + path + "\n", 0), 0u)
+            << boxes.shown[0].second;
+        EXPECT_EQ(testsupport::ReadFile(path), old);
+        EXPECT_EQ(saves.count(), 0);
+    } else {
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(saves.count(), 1);
+        EXPECT_EQ(testsupport::ReadFile(path),
+                  HistoryRecord("c.example") + HistoryRecord("a.example") + HistoryRecord("b.example"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ServerFieldLeft,
+                         ::testing::Values(ServerEntry{"ReturnWriteProtected", Leave::Return, true},
+                                           ServerEntry{"TabWriteProtected", Leave::Tab, true},
+                                           ServerEntry{"ClickWriteProtected", Leave::ClickOnThePort, true},
+                                           ServerEntry{"ListChoiceWriteProtected", Leave::ChoiceInTheList,
+                                                       true},
+                                           ServerEntry{"ReturnSaved", Leave::Return, false},
+                                           ServerEntry{"TabSaved", Leave::Tab, false},
+                                           ServerEntry{"ClickSaved", Leave::ClickOnThePort, false},
+                                           ServerEntry{"ListChoiceSaved", Leave::ChoiceInTheList, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Opens the FIFO's other end whenever someone waits to read it, so a reader never hangs, and notes
 // that it happened.
