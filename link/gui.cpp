@@ -1,8 +1,10 @@
 // The connection panel: connecting, the settings file, the server history and the panel's callbacks.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -33,6 +35,20 @@ void SetPath(char* dst, const std::string& dir, const char* name) {
         return;
     }
     CopyText(dst, kPathMax, path);
+}
+
+// A whole number as the settings hold it: leading blanks, an optional sign, decimal digits up to the
+// first other character; without digits it is 0. A number beyond the range of int is limited to
+// that range, as the panel limits a value to the range of the type it is read as.
+int WholeNumber(const char* text) {
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '+' && std::isdigit(static_cast<unsigned char>(p[1]))) ++p;
+    int value = 0;
+    const std::errc ec = std::from_chars(p, p + std::strlen(p), value).ec;
+    if (ec == std::errc::result_out_of_range) return *p == '-' ? INT_MIN : INT_MAX;
+    return ec == std::errc{} ? value : 0;
 }
 
 // Step 3 of a connect and of a save: the panel's values into the globals.
@@ -137,7 +153,7 @@ void TryToConnect() {
     plat::ProcessSystemEvents();
     plat::SetCtrlVal(g.mainpanel, g.cfg.mainComPort, static_cast<int>(g.comport));
     plat::SetCtrlVal(g.mainpanel, g.cfg.mainServer, g.ipBuf);
-    g.portNum = std::atoi(g.portNumStr);
+    g.portNum = WholeNumber(g.portNumStr);
     if (g.comprotocol == 0) {
         plat::SetCtrlAttribute(g.mainpanel, g.cfg.mainComPort, plat::ATTR_VISIBLE, 1);
         plat::SetCtrlAttribute(g.mainpanel, g.cfg.mainServer, plat::ATTR_VISIBLE, 0);
@@ -183,12 +199,12 @@ void GetConnectionSettingsFromFile() {
     SettingsLines lines(content);
     char line[101];
     lines.Next(line, 100);
-    g.comprotocol = static_cast<std::uint16_t>(std::atoi(line));
+    g.comprotocol = static_cast<std::uint16_t>(WholeNumber(line));
     lines.Next(line, 100);
-    g.comport = static_cast<std::uint16_t>(std::atoi(line));
+    g.comport = static_cast<std::uint16_t>(WholeNumber(line));
     if (g.cfg.ifBaud) {
         lines.Next(line, 100);
-        g.combaudrate = static_cast<std::uint16_t>(std::atoi(line));
+        g.combaudrate = static_cast<std::uint16_t>(WholeNumber(line));
     }
     lines.Next(g.ipBuf, 255);
     lines.Next(g.portNumStr, 31);

@@ -1,11 +1,19 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -406,7 +414,7 @@ TEST_F(ProgramTest, AFourLineFileIsReadInTheFiveLineOrder) {
     Start();
     EXPECT_EQ(Int(ifp(), v16::INTERFACEP_PROTOCOL), 1);
     EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), 2);
-    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 0);  // atoi("myhost")
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 0);  // "myhost" holds no number
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_SERVER), "5000");
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), "");
     EXPECT_EQ(MainStatus(), "TIMEOUT");
@@ -421,6 +429,17 @@ TEST_F(ProgramTest, GarbageAndOverlongLinesGiveClearValuesAndNoOverrun) {
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_SERVER), std::string(99, 'h'));
     EXPECT_EQ(Text(ifp(), v16::INTERFACEP_PORT), std::string(31, '9'));
     EXPECT_EQ(MainStatus(), "TIMEOUT");
+}
+
+TEST_F(ProgramTest, NumbersBeyondTheIntRangeInTheFileAreLimitedToIt) {
+    testsupport::FastClock fast(20);
+    // each limit kept in 16 bits: the largest int gives 65535, the smallest 0
+    WriteSettings("99999999999999999999\n-2147483649\n 2147483648x\n127.0.0.1\n5000\n");
+    Start();
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_PROTOCOL), 65535);
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), 1);  // 0 is below the field's range
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_BAUDRATE), 65535);
+    ExpectTimeoutReport();  // no link for that protocol
 }
 
 // ---- the server history ----
@@ -558,6 +577,161 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFailure{"HistoryWriteProtected", SettingsFile::History, Obstacle::WriteProtected}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the server field as a user leaves it: the real widgets and message boxes ----
+
+template <class W>
+W* WidgetNamed(const char* name) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name)
+            if (auto* x = qobject_cast<W*>(w)) return x;
+    return nullptr;
+}
+
+// Counts the times a file is replaced in its folder (renamed over, as every save does).
+class Replacements {
+  public:
+    Replacements(const std::string& folder, std::string name)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Replacements() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Replacements(const Replacements&) = delete;
+    Replacements& operator=(const Replacements&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    int count() {
+        alignas(inotify_event) char buf[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buf, sizeof buf)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
+                if (ev->len > 0 && name_ == ev->name) ++count_;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+            }
+        }
+        return count_;
+    }
+
+  private:
+    int fd_;
+    std::string name_;
+    int count_ = 0;
+};
+
+// The program's messages in real message boxes, which take the focus from the panel while they are
+// open; each is answered with OK once it has it. Keeps title and text of every box shown.
+class RealMessageBoxes : public QObject {
+  public:
+    explicit RealMessageBoxes(plat::test::PopupLog* log) : log_(log) {
+        plat::test::InstallPopupLog(nullptr);
+        qApp->installEventFilter(this);
+    }
+    ~RealMessageBoxes() override {
+        qApp->removeEventFilter(this);
+        plat::test::InstallPopupLog(log_);
+    }
+    std::vector<std::pair<std::string, std::string>> shown;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* box = qobject_cast<QMessageBox*>(o);
+        if (box && e->type() == QEvent::Show)
+            shown.emplace_back(box->windowTitle().toStdString(), box->text().toStdString());
+        if (box && e->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(
+                box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    plat::test::PopupLog* log_;
+};
+
+// How the field is left: a name typed, then Return, Tab or a click into the port field; or Return on
+// an entry of the open list.
+enum class Leave { Return, Tab, ClickOnThePort, ChoiceInTheList };
+struct ServerEntry {
+    const char* name;
+    Leave leave;
+    bool writeProtected;
+};
+
+void PrintTo(const ServerEntry& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServerFieldLeft : public ProgramTest, public ::testing::WithParamInterface<ServerEntry> {};
+
+// The name entered is already in the list, below its top, so the list changes under the field as
+// the name moves up. The history is saved once, and a save that fails is reported once.
+TEST_P(ServerFieldLeft, SavesTheHistoryOnceAndReportsAFailedSaveOnce) {
+    const ServerEntry c = GetParam();
+    SettingsFor(Wire::Tcp);
+    const std::string path = dir.file(sensorlink::kServerHistoryFile);
+    const std::string old =
+        HistoryRecord("a.example") + HistoryRecord("b.example") + HistoryRecord("c.example");
+    testsupport::WriteFile(path, old);
+    if (c.writeProtected) {
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    }
+    Start();
+    plat::DisplayPanel(ifp());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // widgets of earlier tests
+    auto* field = WidgetNamed<QComboBox>("INTERFACEP_SERVER");
+    auto* port = WidgetNamed<QLineEdit>("INTERFACEP_PORT");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(port, nullptr);
+    field->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(field->hasFocus());
+
+    Replacements saves(dir.path(), sensorlink::kServerHistoryFile);
+    ASSERT_TRUE(saves.ok());
+    RealMessageBoxes boxes(&popups);
+    if (c.leave == Leave::ChoiceInTheList) {
+        field->showPopup();
+        field->view()->setCurrentIndex(field->model()->index(2, 0));
+        QTest::keyClick(field->view(), Qt::Key_Return);
+    } else {
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field, "c.example");
+        if (c.leave == Leave::Return) QTest::keyClick(field, Qt::Key_Return);
+        if (c.leave == Leave::Tab) QTest::keyClick(field, Qt::Key_Tab);
+        if (c.leave == Leave::ClickOnThePort) QTest::mouseClick(port, Qt::LeftButton);
+    }
+
+    if (c.writeProtected) {
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].first, "ATTENTION!");
+        EXPECT_EQ(boxes.shown[0].second.rfind("Could not write File:\n" + path + "\n", 0), 0u)
+            << boxes.shown[0].second;
+        EXPECT_EQ(testsupport::ReadFile(path), old);
+        EXPECT_EQ(saves.count(), 0);
+    } else {
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(saves.count(), 1);
+        EXPECT_EQ(testsupport::ReadFile(path),
+                  HistoryRecord("c.example") + HistoryRecord("a.example") + HistoryRecord("b.example"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ServerFieldLeft,
+                         ::testing::Values(ServerEntry{"ReturnWriteProtected", Leave::Return, true},
+                                           ServerEntry{"TabWriteProtected", Leave::Tab, true},
+                                           ServerEntry{"ClickWriteProtected", Leave::ClickOnThePort, true},
+                                           ServerEntry{"ListChoiceWriteProtected", Leave::ChoiceInTheList,
+                                                       true},
+                                           ServerEntry{"ReturnSaved", Leave::Return, false},
+                                           ServerEntry{"TabSaved", Leave::Tab, false},
+                                           ServerEntry{"ClickSaved", Leave::ClickOnThePort, false},
+                                           ServerEntry{"ListChoiceSaved", Leave::ChoiceInTheList, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Opens the FIFO's other end whenever someone waits to read it, so a reader never hangs, and notes
 // that it happened.
 class FifoWatch {
@@ -680,6 +854,57 @@ TEST_F(ProgramTest, ARefusedPortAndAnUnknownHostAreReportedInTheTcpMessage) {
     EXPECT_EQ(popups.popups[1].text, "UnableToEstablishConnection");
     ExpectTimeoutReport();
 }
+
+// The TCP port as the user types it: read up to the first character that is not a digit, and a
+// number beyond the range of int limited to it (and then refused as a port).
+struct TypedPort {
+    const char* name;
+    std::string typed;  // "{port}" stands for the simulated sensor's port
+    int portNum;        // what the connect uses (ignored where "{port}" is typed)
+};
+
+void PrintTo(const TypedPort& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PortTyped : public ProgramTest, public ::testing::WithParamInterface<TypedPort> {};
+
+TEST_P(PortTyped, IsReadAsAWholeNumberWithinTheIntRange) {
+    const TypedPort c = GetParam();
+    SettingsFor(Wire::Tcp);
+    Start();
+    ASSERT_EQ(MainStatus(), kVersion);
+    std::string typed = c.typed;
+    const std::size_t at = typed.find("{port}");
+    const bool toSensor = at != std::string::npos;
+    if (toSensor) typed.replace(at, 6, std::to_string(tcpPort));
+    plat::DisplayPanel(ifp());
+    ASSERT_TRUE(plat::test::CommitText(ifp(), v16::INTERFACEP_PORT, typed));
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+    EXPECT_EQ(sensorlink::g.portNum, toSensor ? tcpPort : c.portNum);
+    if (toSensor) {
+        EXPECT_EQ(MainStatus(), kVersion);
+        EXPECT_EQ(popups.count("message"), 0u);
+    } else {
+        ASSERT_EQ(popups.count("message"), 1u);
+        EXPECT_EQ(popups.popups[0].title, "TCP Client");
+        EXPECT_EQ(popups.popups[0].text, "InvalidParameter");
+        ExpectTimeoutReport();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, PortTyped,
+    ::testing::Values(TypedPort{"Plain", "{port}", 0}, TypedPort{"BlanksSignAndATail", "  +{port} x", 0},
+                      TypedPort{"LargestInt", "2147483647", INT_MAX},
+                      TypedPort{"OnePastTheLargestInt", "2147483648", INT_MAX},
+                      TypedPort{"ThirtyOneNines", std::string(31, '9'), INT_MAX},
+                      TypedPort{"SmallestInt", "-2147483648", INT_MIN},
+                      TypedPort{"OneBelowTheSmallestInt", "-2147483649", INT_MIN},
+                      TypedPort{"ThirtyNinesNegative", "-" + std::string(30, '9'), INT_MIN},
+                      TypedPort{"Negative", "-5", -5}, TypedPort{"NoDigits", "port", 0},
+                      TypedPort{"Empty", "", 0}, TypedPort{"TwoSigns", "+-5", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the end ----
 

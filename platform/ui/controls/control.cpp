@@ -113,7 +113,7 @@ class ControlFilter : public QObject {
         : QObject(parent), panel_(panel), control_(control) {}
 
   protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* o, QEvent* e) override {
         Control* c = FindControl(panel_, control_);
         if (!c) return false;
         switch (e->type()) {
@@ -146,6 +146,10 @@ class ControlFilter : public QObject {
             }
             case QEvent::KeyPress: {
                 const int key = static_cast<QKeyEvent*>(e)->key();
+                // Enter in a combo box's drop-down list chooses an entry, which the list reports
+                // itself: it is no Enter in the field.
+                auto* w = qobject_cast<QWidget*>(o);
+                if (w && w->window()->windowType() == Qt::Popup) return false;
                 if ((key == Qt::Key_Return || key == Qt::Key_Enter) && c->HandlesEnter()) {
                     c->OnEnter();
                     return true;

@@ -60,6 +60,11 @@ void StringControl::Wire() {
         if (StringControl* c = Find(ph, cid)) c->OnTyped();
     });
     if (auto* box = qobject_cast<QComboBox*>(widget.data())) {
+        // Typed text is committed as in every string field (Enter, the focus leaving). When editing
+        // ends, also when a message box takes the focus, the box itself would take a typed text that
+        // matches an entry for a choice of that entry and report it once more: only a choice made in
+        // the list counts as one.
+        QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
         QObject::connect(box, &QComboBox::activated, box, [ph, cid](int index) {
             StringControl* c = Find(ph, cid);
             bool changed = false;
