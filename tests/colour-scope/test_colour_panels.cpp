@@ -2,8 +2,6 @@
 // connection settings, the parameter panel's rules, the calculation-mode change and start-up edges.
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <set>
 #include <string>
 
 #include <QFile>
@@ -13,6 +11,7 @@
 
 #include "platform/ui/combobox.h"
 #include "tests/colour-scope/colour_fixture.h"
+#include "tests/support/callback_names.h"
 
 using namespace colourtest;
 using sim::Fault;
@@ -475,23 +474,10 @@ TEST_F(ColourTest, APanelFileWithoutOneOfTheFourteenPanelsEndsStartUp) {
 }
 
 TEST_F(ColourTest, EveryCallbackNamedInThePanelFileIsRegisteredAndEveryRegisteredOneIsUsed) {
-    QFile f(QString::fromStdString(dir.file(kPanelFile)));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    std::set<std::string> named;
-    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& o) {
-        if (o.value("callback").isString()) named.insert(o.value("callback").toString().toStdString());
-        for (const auto& key : {"panels", "controls", "pages"})
-            for (const auto& v : o.value(key).toArray())
-                walk(v.toObject());
-    };
-    walk(QJsonDocument::fromJson(f.readAll()).object());
+    const auto named = testsupport::CallbackNamesInPanelFile(QString::fromStdString(dir.file(kPanelFile)));
+    ASSERT_FALSE(named.empty());
     RegisterCallbacks();
-    std::set<std::string> registered;
-    for (const auto& [name, fn] : plat::GetCallbackTable().controls)
-        registered.insert(name);
-    for (const auto& [name, fn] : plat::GetCallbackTable().panels)
-        registered.insert(name);
-    EXPECT_EQ(named, registered);
+    EXPECT_EQ(named, testsupport::RegisteredCallbackNames());
 }
 
 TEST_F(ColourTest, AQuitAskedDuringStartUpEndsTheEventLoopAtOnce) {

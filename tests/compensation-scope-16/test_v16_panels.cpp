@@ -2,17 +2,13 @@
 // expects, and the file's callback names all resolve (LoadPanel refuses a panel with an unknown name).
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <filesystem>
-#include <set>
 
 #include "compensation-scope-16/varodyne16.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/ui.h"
 #include "platform/util/utility.h"
+#include "tests/support/callback_names.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -99,25 +95,10 @@ TEST(V16PanelFile, TheLinkWritesIntoTheProgramsOwnControls) {
 }
 
 TEST(V16PanelFile, EveryCallbackNamedInTheFileIsRegisteredAndEveryRegisteredOneIsUsed) {
-    QFile f(QString(PANELS_DIR) + "/VarodyneV16.uir");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
-    std::set<std::string> named;
-    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& o) {
-        if (o.value("callback").isString()) named.insert(o.value("callback").toString().toStdString());
-        for (const auto& key : {"panels", "controls", "pages"})
-            for (const auto& v : o.value(key).toArray())
-                walk(v.toObject());
-    };
-    walk(root);
+    const auto named = testsupport::CallbackNamesInPanelFile(QString(PANELS_DIR) + "/VarodyneV16.uir");
+    ASSERT_FALSE(named.empty());
     v16::RegisterCallbacks();
-    const auto& table = plat::GetCallbackTable();
-    std::set<std::string> registered;
-    for (const auto& [name, fn] : table.controls)
-        registered.insert(name);
-    for (const auto& [name, fn] : table.panels)
-        registered.insert(name);
-    EXPECT_EQ(named, registered);
+    EXPECT_EQ(named, testsupport::RegisteredCallbackNames());
 }
 
 TEST(V16PanelFile, AMissingPanelFileOrAnUnknownCallbackEndsTheStartUp) {

@@ -1,12 +1,7 @@
 // Start-up, the panel file, the status box and the help texts of QuillmoteV30.
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <functional>
-#include <set>
 
 #include "tests/loader/loader_fixture.h"
+#include "tests/support/callback_names.h"
 
 using namespace loadertest;
 using namespace quillmote;
@@ -72,24 +67,10 @@ TEST(LoaderPanelFile, EveryControlTheCodeUsesExistsWithItsKind) {
 }
 
 TEST(LoaderPanelFile, EveryCallbackNamedInTheFileIsRegisteredAndEveryRegisteredOneIsUsed) {
-    QFile f(QString(PANELS_DIR) + "/QuillmoteV30.uir");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
-    std::set<std::string> named;
-    std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& o) {
-        if (o.value("callback").isString()) named.insert(o.value("callback").toString().toStdString());
-        for (const auto& key : {"panels", "controls"})
-            for (const auto& v : o.value(key).toArray())
-                walk(v.toObject());
-    };
-    walk(root);
+    const auto named = testsupport::CallbackNamesInPanelFile(QString(PANELS_DIR) + "/QuillmoteV30.uir");
+    ASSERT_FALSE(named.empty());
     RegisterCallbacks();
-    std::set<std::string> registered;
-    for (const auto& [name, fn] : plat::GetCallbackTable().controls)
-        registered.insert(name);
-    for (const auto& [name, fn] : plat::GetCallbackTable().panels)
-        registered.insert(name);
-    EXPECT_EQ(named, registered);
+    EXPECT_EQ(named, testsupport::RegisteredCallbackNames());
 }
 
 TEST(LoaderPanelFile, AMissingPanelFileEndsTheStartUp) {
