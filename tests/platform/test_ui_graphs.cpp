@@ -417,6 +417,65 @@ TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
     EXPECT_EQ(out, std::vector<Point>{all.front()});
 }
 
+// However the points of a line are spaced (evenly, sparser and sparser, in bursts with gaps
+// between), each column hands the points that looking at every point of it finds: all of them
+// where it has four or fewer, else its first, lowest, highest and last (the first of equal ones)
+// in their order, with the last point before the columns and the first after them.
+TEST(MinMaxLine, ColumnsHandTheSamePointsHoweverThePointsAreSpaced) {
+    using Point = plat::detail::MinMaxLine::Point;
+    struct Case {
+        const char* what;
+        double (*x)(int);
+    };
+    const Case cases[] = {
+        {"evenly", [](int i) { return i * 0.5; }},
+        {"sparser and sparser", [](int i) { return 0.0005 * i * i; }},
+        {"in bursts", [](int i) { return (i / 100) * 60.0 + (i % 100) * 0.01; }},
+        {"a long gap", [](int i) { return i < 1500 ? i * 0.1 : 900 + i * 0.1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::detail::MinMaxLine line;
+        std::vector<Point> all;
+        for (int i = 0; i < 3000; ++i) {
+            const Point p{c.x(i), double((i * 37) % 101) + (i % 500 == 0 ? 500 : 0)};
+            line.Add(p.x, p.y);
+            all.push_back(p);
+        }
+        const double left = 20, width = 7;
+        const int columns = 100;
+        std::vector<Point> want;
+        std::size_t i = 0;
+        while (i < all.size() && all[i].x < left)
+            ++i;
+        if (i > 0) want.push_back(all[i - 1]);
+        for (int col = 0; col < columns; ++col) {
+            const double right = left + width * (col + 1);
+            std::size_t j = i;
+            while (j < all.size() && (all[j].x < right || (col + 1 == columns && all[j].x == right)))
+                ++j;
+            if (j - i <= 4) {
+                want.insert(want.end(), all.begin() + long(i), all.begin() + long(j));
+            } else {
+                std::size_t lo = i, hi = i;
+                for (std::size_t k = i; k < j; ++k) {
+                    if (all[k].y < all[lo].y) lo = k;
+                    if (all[k].y > all[hi].y) hi = k;
+                }
+                std::vector<std::size_t> picked{i, std::min(lo, hi), std::max(lo, hi), j - 1};
+                picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+                for (std::size_t k : picked)
+                    want.push_back(all[k]);
+            }
+            i = j;
+        }
+        if (i < all.size()) want.push_back(all[i]);
+        std::vector<Point> out;
+        line.Columns(left, width, columns, out);
+        EXPECT_EQ(out, want);
+    }
+}
+
 // The rectangles that fill a line's column bars fill each bar's pixels once and no others, and
 // fill most of them in rectangles wider than a pixel where the bars side by side share most of
 // their rows, also where the first of them is short (where a line starts or joins another).
