@@ -629,6 +629,93 @@ TEST_F(UiTest, AWrappedLineShowsEachColumnsLowestAndHighestOfBothPieces) {
     }
 }
 
+// A long line drawn in columns shows in each pixel column the run from the lowest to the highest
+// of its points, and nothing beyond what the line reaches there and on its way to its neighbours:
+// whether a column's points swing up and down, or rise all the way across it, or the line jumps a
+// gap between two stretches of swinging points. Drawn again unchanged, it looks the same.
+TEST_F(UiTest, ALongLineShowsEachColumnsRunAndTheWayBetweenThem) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, 0, 40000, VAL_MANUAL, -1, 1), 0);
+    struct Case {
+        const char* what;
+        bool (*has)(int);  // whether the line has a point at x = i
+        double (*y)(int);
+        double gapX = 0, gapY = 0;  // a place in a gap that the line crosses
+    };
+    const Case cases[] = {
+        {"swinging", [](int) { return true; }, [](int i) { return i % 2 ? 0.7 : -0.6; }},
+        {"rising across columns", [](int) { return true; },
+         [](int i) { return -0.8 + 1.6 * (i % 397) / 397.0; }},
+        {"a gap between swings", [](int i) { return i <= 10000 || i >= 30000; },
+         [](int i) { return i % 2 ? 0.2 : -0.2; }, 20000, -0.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(DeleteGraphPlot(graphs, GRAPH, -1, VAL_IMMEDIATE_DRAW), 0);
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < 40000; ++i)
+            if (c.has(i)) points.emplace_back(i, c.y(i));
+        const std::vector<double> x0{points[0].first, points[1].first},
+            y0{points[0].second, points[1].second};
+        const int line = PlotXY(graphs, GRAPH, x0, y0, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+        for (std::size_t k = 2; k < points.size(); ++k)
+            ASSERT_EQ(AppendToGraphPlot(graphs, GRAPH, line, std::span<const double>(&points[k].first, 1),
+                                        std::span<const double>(&points[k].second, 1)),
+                      0);
+        test::PaintNow();
+        const QImage img = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        auto row = [graph](double y) { return static_cast<int>(std::lround(graph->yAxis->coordToPixel(y))); };
+        auto column = [graph](double x) {
+            return static_cast<int>(std::floor(graph->xAxis->coordToPixel(x)));
+        };
+        // each pixel column's lowest and highest point, and how far the line reaches there, with the
+        // points it comes from and goes on to
+        struct Run {
+            double lo = 2, hi = -2, reachLo = 2, reachHi = -2;
+        };
+        std::map<int, Run> runs;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            Run& r = runs[column(points[k].first)];
+            const double y = points[k].second;
+            r.lo = std::min(r.lo, y);
+            r.hi = std::max(r.hi, y);
+            for (std::size_t n : {k == 0 ? k : k - 1, k, k + 1 < points.size() ? k + 1 : k}) {
+                r.reachLo = std::min(r.reachLo, points[n].second);
+                r.reachHi = std::max(r.reachHi, points[n].second);
+            }
+        }
+        // clear of the axes' ticks, which reach a few pixels into the plot
+        const int left = graph->axisRect()->left() + 8, right = graph->axisRect()->right() - 8;
+        int checked = 0;
+        for (const auto& [px, r] : runs) {
+            if (px < left || px > right) continue;
+            const int pad = 2;  // the ends are smoothed, and a step between columns ends half way
+            for (int y = row(r.hi) + pad; y <= row(r.lo) - pad; ++y)
+                EXPECT_TRUE(Magenta(img.pixel(px, y))) << "column " << px << " row " << y;
+            for (int y = graph->axisRect()->top() + 1; y < graph->axisRect()->bottom(); ++y) {
+                if (y < row(r.reachHi) - pad || y > row(r.reachLo) + pad) {
+                    EXPECT_FALSE(Magenta(img.pixel(px, y))) << "column " << px << " row " << y;
+                }
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 100);
+        if (c.gapX != 0) {
+            // the line crosses the gap from its last point before to its first point after it
+            int inked = 0;
+            for (int y = row(c.gapY) - 1; y <= row(c.gapY) + 1; ++y)
+                inked += Magenta(img.pixel(static_cast<int>(graph->xAxis->coordToPixel(c.gapX)), y));
+            EXPECT_GT(inked, 0);
+        }
+        for (int again = 0; again < 2; ++again) {
+            graph->replot(QCustomPlot::rpImmediateRefresh);
+            EXPECT_TRUE(graph->grab().toImage().convertToFormat(QImage::Format_RGB32) == img) << again;
+        }
+    }
+}
+
 TEST_F(UiTest, ClicksOnGraphsReachTheirCallback) {
     using namespace plat;
     EXPECT_TRUE(test::LeftClick(graphs, GRAPH));
