@@ -422,8 +422,13 @@ class MinMaxGraph : public QCPGraph {
             for (const PixelRect& r : rects_) {
                 uchar* p = bits + (r.y - barArea_.top()) * stride +
                            (r.x - barArea_.left()) * qsizetype(sizeof(QRgb));
-                for (int y = 0; y < r.height; ++y, p += stride)
-                    std::fill_n(reinterpret_cast<QRgb*>(p), r.width, ink);
+                if (r.width == 1) {
+                    for (int y = 0; y < r.height; ++y, p += stride)
+                        *reinterpret_cast<QRgb*>(p) = ink;
+                } else {
+                    for (int y = 0; y < r.height; ++y, p += stride)
+                        std::fill_n(reinterpret_cast<QRgb*>(p), r.width, ink);
+                }
             }
             painter->drawImage(barArea_.topLeft(), picture, QRect(0, 0, width, height));
         } else {
