@@ -514,6 +514,65 @@ TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
     EXPECT_EQ(out, std::vector<Point>{all.front()});
 }
 
+// However the points of a line are spaced (evenly, sparser and sparser, in bursts with gaps
+// between), each column hands the points that looking at every point of it finds: all of them
+// where it has four or fewer, else its first, lowest, highest and last (the first of equal ones)
+// in their order, with the last point before the columns and the first after them.
+TEST(MinMaxLine, ColumnsHandTheSamePointsHoweverThePointsAreSpaced) {
+    using Point = plat::detail::MinMaxLine::Point;
+    struct Case {
+        const char* what;
+        double (*x)(int);
+    };
+    const Case cases[] = {
+        {"evenly", [](int i) { return i * 0.5; }},
+        {"sparser and sparser", [](int i) { return 0.0005 * i * i; }},
+        {"in bursts", [](int i) { return (i / 100) * 60.0 + (i % 100) * 0.01; }},
+        {"a long gap", [](int i) { return i < 1500 ? i * 0.1 : 900 + i * 0.1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::detail::MinMaxLine line;
+        std::vector<Point> all;
+        for (int i = 0; i < 3000; ++i) {
+            const Point p{c.x(i), double((i * 37) % 101) + (i % 500 == 0 ? 500 : 0)};
+            line.Add(p.x, p.y);
+            all.push_back(p);
+        }
+        const double left = 20, width = 7;
+        const int columns = 100;
+        std::vector<Point> want;
+        std::size_t i = 0;
+        while (i < all.size() && all[i].x < left)
+            ++i;
+        if (i > 0) want.push_back(all[i - 1]);
+        for (int col = 0; col < columns; ++col) {
+            const double right = left + width * (col + 1);
+            std::size_t j = i;
+            while (j < all.size() && (all[j].x < right || (col + 1 == columns && all[j].x == right)))
+                ++j;
+            if (j - i <= 4) {
+                want.insert(want.end(), all.begin() + long(i), all.begin() + long(j));
+            } else {
+                std::size_t lo = i, hi = i;
+                for (std::size_t k = i; k < j; ++k) {
+                    if (all[k].y < all[lo].y) lo = k;
+                    if (all[k].y > all[hi].y) hi = k;
+                }
+                std::vector<std::size_t> picked{i, std::min(lo, hi), std::max(lo, hi), j - 1};
+                picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+                for (std::size_t k : picked)
+                    want.push_back(all[k]);
+            }
+            i = j;
+        }
+        if (i < all.size()) want.push_back(all[i]);
+        std::vector<Point> out;
+        line.Columns(left, width, columns, out);
+        EXPECT_EQ(out, want);
+    }
+}
+
 // The rectangles that fill a line's column bars fill each bar's pixels once and no others, and
 // fill most of them in rectangles wider than a pixel where the bars side by side share most of
 // their rows, also where the first of them is short (where a line starts or joins another).
@@ -663,6 +722,93 @@ TEST_F(UiTest, AWrappedLineShowsEachColumnsLowestAndHighestOfBothPieces) {
                       row(c.lowest + pad) - row(c.highest - pad) + 1);
             EXPECT_EQ(inked(c.x, c.highest + 0.03, 0.999), 0);  // nothing above the highest
             EXPECT_EQ(inked(c.x, -0.999, c.lowest - 0.03), 0);  // nor below the lowest
+        }
+    }
+}
+
+// A long line drawn in columns shows in each pixel column the run from the lowest to the highest
+// of its points, and nothing beyond what the line reaches there and on its way to its neighbours:
+// whether a column's points swing up and down, or rise all the way across it, or the line jumps a
+// gap between two stretches of swinging points. Drawn again unchanged, it looks the same.
+TEST_F(UiTest, ALongLineShowsEachColumnsRunAndTheWayBetweenThem) {
+    using namespace plat;
+    auto* graph = WidgetNamed<QCustomPlot>("GRAPH");
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(SetAxisRange(graphs, GRAPH, VAL_MANUAL, 0, 40000, VAL_MANUAL, -1, 1), 0);
+    struct Case {
+        const char* what;
+        bool (*has)(int);  // whether the line has a point at x = i
+        double (*y)(int);
+        double gapX = 0, gapY = 0;  // a place in a gap that the line crosses
+    };
+    const Case cases[] = {
+        {"swinging", [](int) { return true; }, [](int i) { return i % 2 ? 0.7 : -0.6; }},
+        {"rising across columns", [](int) { return true; },
+         [](int i) { return -0.8 + 1.6 * (i % 397) / 397.0; }},
+        {"a gap between swings", [](int i) { return i <= 10000 || i >= 30000; },
+         [](int i) { return i % 2 ? 0.2 : -0.2; }, 20000, -0.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(DeleteGraphPlot(graphs, GRAPH, -1, VAL_IMMEDIATE_DRAW), 0);
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < 40000; ++i)
+            if (c.has(i)) points.emplace_back(i, c.y(i));
+        const std::vector<double> x0{points[0].first, points[1].first},
+            y0{points[0].second, points[1].second};
+        const int line = PlotXY(graphs, GRAPH, x0, y0, VAL_THIN_LINE, VAL_NO_POINT, VAL_SOLID, 1, 0xFF00FF);
+        for (std::size_t k = 2; k < points.size(); ++k)
+            ASSERT_EQ(AppendToGraphPlot(graphs, GRAPH, line, std::span<const double>(&points[k].first, 1),
+                                        std::span<const double>(&points[k].second, 1)),
+                      0);
+        test::PaintNow();
+        const QImage img = graph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        auto row = [graph](double y) { return static_cast<int>(std::lround(graph->yAxis->coordToPixel(y))); };
+        auto column = [graph](double x) {
+            return static_cast<int>(std::floor(graph->xAxis->coordToPixel(x)));
+        };
+        // each pixel column's lowest and highest point, and how far the line reaches there, with the
+        // points it comes from and goes on to
+        struct Run {
+            double lo = 2, hi = -2, reachLo = 2, reachHi = -2;
+        };
+        std::map<int, Run> runs;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            Run& r = runs[column(points[k].first)];
+            const double y = points[k].second;
+            r.lo = std::min(r.lo, y);
+            r.hi = std::max(r.hi, y);
+            for (std::size_t n : {k == 0 ? k : k - 1, k, k + 1 < points.size() ? k + 1 : k}) {
+                r.reachLo = std::min(r.reachLo, points[n].second);
+                r.reachHi = std::max(r.reachHi, points[n].second);
+            }
+        }
+        // clear of the axes' ticks, which reach a few pixels into the plot
+        const int left = graph->axisRect()->left() + 8, right = graph->axisRect()->right() - 8;
+        int checked = 0;
+        for (const auto& [px, r] : runs) {
+            if (px < left || px > right) continue;
+            const int pad = 2;  // the ends are smoothed, and a step between columns ends half way
+            for (int y = row(r.hi) + pad; y <= row(r.lo) - pad; ++y)
+                EXPECT_TRUE(Magenta(img.pixel(px, y))) << "column " << px << " row " << y;
+            for (int y = graph->axisRect()->top() + 1; y < graph->axisRect()->bottom(); ++y) {
+                if (y < row(r.reachHi) - pad || y > row(r.reachLo) + pad) {
+                    EXPECT_FALSE(Magenta(img.pixel(px, y))) << "column " << px << " row " << y;
+                }
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 100);
+        if (c.gapX != 0) {
+            // the line crosses the gap from its last point before to its first point after it
+            int inked = 0;
+            for (int y = row(c.gapY) - 1; y <= row(c.gapY) + 1; ++y)
+                inked += Magenta(img.pixel(static_cast<int>(graph->xAxis->coordToPixel(c.gapX)), y));
+            EXPECT_GT(inked, 0);
+        }
+        for (int again = 0; again < 2; ++again) {
+            graph->replot(QCustomPlot::rpImmediateRefresh);
+            EXPECT_TRUE(graph->grab().toImage().convertToFormat(QImage::Format_RGB32) == img) << again;
         }
     }
 }

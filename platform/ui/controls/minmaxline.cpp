@@ -16,17 +16,16 @@ bool Above(double a, double b) {
 }  // namespace
 
 bool MinMaxLine::Lower(std::size_t a, std::size_t b) const {
-    return Below(y_[a], y_[b]);
+    return Below(points_[a].y, points_[b].y);
 }
 
 bool MinMaxLine::Higher(std::size_t a, std::size_t b) const {
-    return Above(y_[a], y_[b]);
+    return Above(points_[a].y, points_[b].y);
 }
 
 void MinMaxLine::Add(double x, double y) {
-    const std::size_t i = x_.size();
-    x_.push_back(x);
-    y_.push_back(y);
+    const std::size_t i = points_.size();
+    points_.push_back({x, y});
     for (std::size_t k = 0;; ++k) {
         if (k == levels_.size()) {
             // A level starts when the one below gets its second block; its first block then holds
@@ -52,43 +51,72 @@ void MinMaxLine::Add(double x, double y) {
     }
 }
 
-void MinMaxLine::Take(std::size_t i, Extremes& e) const {
-    if (Lower(i, e.lowest) || (i < e.lowest && !Lower(e.lowest, i))) e.lowest = i;
-    if (Higher(i, e.highest) || (i < e.highest && !Higher(e.highest, i))) e.highest = i;
-}
-
 void MinMaxLine::Take(const Block& b, Extremes& e) const {
-    // as Take of each point, with the block's own y at hand
-    const double low = y_[e.lowest], high = y_[e.highest];
+    // as Take of its points, with the block's own y at hand
+    const double low = points_[e.lowest].y, high = points_[e.highest].y;
     if (Below(b.low, low) || (b.lowest < e.lowest && !Below(low, b.low))) e.lowest = b.lowest;
     if (Above(b.high, high) || (b.highest < e.highest && !Above(high, b.high))) e.highest = b.highest;
 }
 
 // The first point at or after `from` whose x is at least `x` (past: above `x`). Searches outwards
-// from `from` first: a column's points lie just after the last column's.
-std::size_t MinMaxLine::FirstFrom(std::size_t from, double x, bool past) const {
-    auto beyond = [x, past](double v) { return past ? v > x : v >= x; };
-    std::size_t step = 1, lo = from, hi = from;
-    while (hi < x_.size() && !beyond(x_[hi])) {
-        lo = hi + 1;
-        hi = std::min(x_.size(), hi + step);
-        step *= 2;
+// from `guess` first, doubling the step: the caller guesses from the columns before, and where
+// the points are evenly spaced the guess is right and costs two looks.
+std::size_t MinMaxLine::FirstFrom(std::size_t from, std::size_t guess, double x, bool past) const {
+    auto beyond = [x, past](const Point& p) { return past ? p.x > x : p.x >= x; };
+    const std::size_t n = points_.size();
+    const std::size_t g = std::clamp(guess, from, n);
+    std::size_t lo = from, hi = n;  // the point sought lies in [lo, hi]
+    if (g < n && !beyond(points_[g])) {
+        lo = g + 1;
+        for (std::size_t step = 1; lo + step <= n; step *= 2) {
+            const std::size_t k = lo + step - 1;
+            if (beyond(points_[k])) {
+                hi = k;
+                break;
+            }
+            lo = k + 1;
+        }
+    } else {
+        hi = g;
+        for (std::size_t step = 1; hi >= from + step; step *= 2) {
+            const std::size_t k = hi - step;
+            if (!beyond(points_[k])) {
+                lo = k + 1;
+                break;
+            }
+            hi = k;
+        }
     }
-    const auto b = x_.begin();
-    return static_cast<std::size_t>(
-        (past ? std::upper_bound(b + static_cast<std::ptrdiff_t>(lo), b + static_cast<std::ptrdiff_t>(hi), x)
-              : std::lower_bound(b + static_cast<std::ptrdiff_t>(lo), b + static_cast<std::ptrdiff_t>(hi),
-                                 x)) -
-        b);
+    const auto b = points_.begin();
+    return static_cast<std::size_t>(std::partition_point(b + static_cast<std::ptrdiff_t>(lo),
+                                                         b + static_cast<std::ptrdiff_t>(hi),
+                                                         [&beyond](const Point& p) { return !beyond(p); }) -
+                                    b);
+}
+
+void MinMaxLine::Take(std::size_t from, std::size_t to, Extremes& e) const {
+    // a point below the lowest (above the highest), or as low (high) and before it, takes its place
+    double low = points_[e.lowest].y, high = points_[e.highest].y;
+    for (std::size_t i = from; i < to; ++i) {
+        const double y = points_[i].y;
+        if (Below(y, low) || (i < e.lowest && !Below(low, y))) {
+            e.lowest = i;
+            low = y;
+        }
+        if (Above(y, high) || (i < e.highest && !Above(high, y))) {
+            e.highest = i;
+            high = y;
+        }
+    }
 }
 
 MinMaxLine::Extremes MinMaxLine::Find(std::size_t from, std::size_t to) const {
     Extremes e{from, from};
-    std::size_t l = from, r = to;
-    while (l < r && l % kFirstBlock != 0)
-        Take(l++, e);
-    while (r > l && r % kFirstBlock != 0)
-        Take(--r, e);
+    // the points before the first whole block and after the last one
+    const std::size_t l = std::min(to, (from + kFirstBlock - 1) / kFirstBlock * kFirstBlock);
+    const std::size_t r = std::max(l, to / kFirstBlock * kFirstBlock);
+    Take(from, l, e);
+    Take(r, to, e);
     // Whole blocks between: at each level, the ones at the ends that the next level would not
     // cover. A level holds every block a range can reach: while two blocks of a level lie in it,
     // the level above has started.
@@ -102,29 +130,36 @@ MinMaxLine::Extremes MinMaxLine::Find(std::size_t from, std::size_t to) const {
 
 void MinMaxLine::Columns(double left, double width, int columns, std::vector<Point>& out) const {
     out.clear();
-    const std::size_t n = x_.size();
+    const std::size_t n = points_.size();
     if (n == 0 || columns <= 0 || !(width > 0)) return;
-    auto point = [this](std::size_t i) { return Point{x_[i], y_[i]}; };
-    std::size_t i = static_cast<std::size_t>(std::lower_bound(x_.begin(), x_.end(), left) - x_.begin());
-    if (i > 0) out.push_back(point(i - 1));
+    std::size_t i = static_cast<std::size_t>(
+        std::partition_point(points_.begin(), points_.end(), [left](const Point& p) { return p.x < left; }) -
+        points_.begin());
+    if (i > 0) out.push_back(points_[i - 1]);
+    // the points of a column, guessed from the points per width over the whole line, then from the
+    // column before
+    const double span = points_.back().x - points_.front().x;
+    std::size_t perColumn =
+        span > 0 ? static_cast<std::size_t>(std::min(double(n), double(n) * width / span)) : n;
     for (int c = 0; c < columns && i < n; ++c) {
         // the right edge belongs to the last column
-        const std::size_t j = FirstFrom(i, left + width * (c + 1), c + 1 == columns);
+        const std::size_t j = FirstFrom(i, i + perColumn, left + width * (c + 1), c + 1 == columns);
         if (j - i <= 4) {
             for (std::size_t p = i; p < j; ++p)
-                out.push_back(point(p));
+                out.push_back(points_[p]);
         } else {
             const Extremes e = Find(i, j);
             const std::size_t inner[2] = {std::min(e.lowest, e.highest), std::max(e.lowest, e.highest)};
-            out.push_back(point(i));
+            out.push_back(points_[i]);
             for (std::size_t k = 0; k < 2; ++k)
                 if (inner[k] != i && inner[k] != j - 1 && (k == 0 || inner[1] != inner[0]))
-                    out.push_back(point(inner[k]));
-            out.push_back(point(j - 1));
+                    out.push_back(points_[inner[k]]);
+            out.push_back(points_[j - 1]);
         }
+        perColumn = j - i;
         i = j;
     }
-    if (i < n) out.push_back(point(i));
+    if (i < n) out.push_back(points_[i]);
 }
 
 void BarRects(const std::vector<ColumnBar>& bars, std::vector<PixelRect>& out) {

@@ -27,9 +27,9 @@ class MinMaxLine {
 
     // x must not go back; the caller starts a new line where it does.
     void Add(double x, double y);
-    std::size_t Size() const { return x_.size(); }
-    double X(std::size_t i) const { return x_[i]; }
-    double Y(std::size_t i) const { return y_[i]; }
+    std::size_t Size() const { return points_.size(); }
+    double X(std::size_t i) const { return points_[i].x; }
+    double Y(std::size_t i) const { return points_[i].y; }
 
     // The lowest and the highest of the points [from, to) (from < to); the first of equal ones.
     Extremes Find(std::size_t from, std::size_t to) const;
@@ -48,11 +48,13 @@ class MinMaxLine {
     static constexpr std::size_t kFirstBlock = 8;     // points in a block of the first level
     bool Lower(std::size_t a, std::size_t b) const;   // y of a is below y of b (a gap never is)
     bool Higher(std::size_t a, std::size_t b) const;  // y of a is above y of b (a gap never is)
-    void Take(std::size_t i, Extremes& e) const;
+    void Take(std::size_t from, std::size_t to, Extremes& e) const;  // the points [from, to)
     void Take(const Block& b, Extremes& e) const;
-    std::size_t FirstFrom(std::size_t from, double x, bool past) const;
+    std::size_t FirstFrom(std::size_t from, std::size_t guess, double x, bool past) const;
 
-    std::vector<double> x_, y_;
+    // x and y side by side: a column's points, and the y of its first and last ones, lie in the
+    // memory its x were searched in
+    std::vector<Point> points_;
     std::vector<std::vector<Block>> levels_;  // level k: blocks of kFirstBlock << k points
 };
 
