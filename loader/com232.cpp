@@ -142,7 +142,7 @@ void jmpBF() {
         GetRxBuf();
         const bool header =
             S.pp[0] == SensorFrame::kRequestSync || S.pp[0] == 0x0000 || S.pp[0] == SensorFrame::kReplyHeader;
-        if (!(header && S.pp[1] == sensorlink::JumpToBootLoaderOrder && S.pp[2] == 0x00AA)) {
+        if (!(header && S.pp[1] == sensorlink::JumpToBootLoaderOrder && S.pp[2] == kJumpAnswer)) {
             AppendStatus(text::kJumpFailure);
             AppendStatus(text::kWaitResetRejected);
             S.comecho = 0;

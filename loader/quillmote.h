@@ -46,6 +46,9 @@ constexpr double kFirmwareStartPause = 2.0;
 // After the jump that ends a write-back (events run).
 constexpr double kJumpBackPause = 2.0;
 
+// Word 2 of the application's answer to the jump order; word 0 may also be 0x0000 there.
+constexpr std::uint16_t kJumpAnswer = 0x00AA;
+
 // The guard words the jump order carries in words 2 to 17. The sensor firmware jumps to its boot
 // loader only when it finds exactly these words, so this must match the firmware of the sensors.
 inline constexpr std::array<std::uint16_t, 16> JumpGuardPattern = {
