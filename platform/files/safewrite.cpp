@@ -1,6 +1,7 @@
 // Safe replacement of a whole file (see safewrite.h).
 #include "platform/files/safewrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,13 +69,20 @@ bool ReadLinkText(const fs::path& link, std::size_t sizeHint, std::string& text,
     }
 }
 
-// A link that the kernel would not follow for us either: it lies in a sticky, world-writable
-// folder, and neither we nor the folder's owner own it.
-bool ProtectedLink(const fs::path& link, const struct stat& linkStat) {
+// A link that the kernel would not follow for us either: it lies in the sticky, world-writable
+// folder `folder`, and neither we nor the folder's owner own it.
+bool ProtectedLink(const fs::path& folder, const struct stat& linkStat) {
     struct stat dir {};
-    if (::stat(FolderOf(link).c_str(), &dir) != 0) return false;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
     const bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
     return shared && linkStat.st_uid != ::geteuid() && linkStat.st_uid != dir.st_uid;
+}
+
+// The folder above `done`, a path without links in it ("" is the working folder).
+fs::path Up(const fs::path& done) {
+    if (done.empty() || done.filename() == "..") return done / "..";
+    if (done == done.root_path()) return done;
+    return done.parent_path();
 }
 
 struct Resolved {
@@ -83,43 +91,94 @@ struct Resolved {
     struct stat st {};
 };
 
-// Follows the chain of symbolic links that starts at `path` to the file at its end, which may
-// not exist.
+// Finds the file `path` names, which may not exist, the way the kernel walks a path: name by name
+// from the start, each symbolic link met on the way (in a folder part as well as at the end, and
+// within what a link says) replaced by what it says, read from the link's own folder. Each of these
+// links must pass the rule for links in shared folders. `out.path` holds no link then: the folders
+// and the file that were found, or, for a name that does not exist, the rest of the path as given.
 SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
-    fs::path p = path;
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0) {
-            const int err = errno;
-            if (err == ENOENT) {
-                out.path = p;
-                out.exists = false;
-                return {};
-            }
-            return Failure(SafeWriteError::TargetNotWritable, err,
-                           "The file cannot be reached: " + SysText(err) + ".");
+    // `done` is the way found so far, `todo` the names still to go, the next one last.
+    fs::path done = path.root_path();
+    std::vector<fs::path> todo;
+    for (const fs::path& name : path.relative_path()) todo.push_back(name);
+    std::reverse(todo.begin(), todo.end());
+    // A path that ends in a separator names a folder: no file to write.
+    bool folderOnly = !path.empty() && !path.has_filename() && path.has_relative_path();
+    int hops = 0;
+    while (!todo.empty()) {
+        const fs::path name = std::move(todo.back());
+        todo.pop_back();
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            done = Up(done);
+            continue;
         }
-        if (!S_ISLNK(st.st_mode)) {
-            out.path = p;
-            out.exists = true;
-            out.st = st;
+        const fs::path next = done / name;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) {
+            const int err = errno;
+            if (err != ENOENT)
+                return Failure(SafeWriteError::TargetNotWritable, err,
+                               "The file cannot be reached: " + SysText(err) + ".");
+            // Not there: the file to create, or a missing folder that the check below reports.
+            out.path = next;
+            while (!todo.empty()) {
+                out.path /= todo.back();
+                todo.pop_back();
+            }
+            if (folderOnly) out.path /= "";
+            out.exists = false;
             return {};
         }
-        if (hops >= kMaxLinks)
+        if (!S_ISLNK(st.st_mode)) {
+            if (!todo.empty() && !S_ISDIR(st.st_mode))
+                return Failure(SafeWriteError::TargetNotWritable, ENOTDIR,
+                               "The file cannot be reached: " + SysText(ENOTDIR) + ".");
+            done = next;
+            continue;
+        }
+        if (++hops > kMaxLinks)
             return Failure(SafeWriteError::InvalidPath, ELOOP,
                            "Too many symbolic links lead to the file (a loop?); nothing was written.");
-        if (ProtectedLink(p, st))
+        if (ProtectedLink(done, st)) {
+            // The path's own last name is the link: the file itself is the link not followed.
+            const bool theFileItself = hops == 1 && todo.empty();
             return Failure(SafeWriteError::LinkNotFollowed, EACCES,
-                           "The file is a symbolic link in a shared folder that belongs to someone else; "
-                           "it is not followed and nothing was written.");
+                           theFileItself
+                               ? "The file is a symbolic link in a shared folder that belongs to someone "
+                                 "else; it is not followed and nothing was written."
+                               : "The way to the file leads through " + next.string() +
+                                     ", a symbolic link in a shared folder that belongs to someone "
+                                     "else; it is not followed and nothing was written.");
+        }
         std::string text;
         int err = 0;
-        if (!ReadLinkText(p, static_cast<std::size_t>(st.st_size), text, err))
+        if (!ReadLinkText(next, static_cast<std::size_t>(st.st_size), text, err))
             return Failure(SafeWriteError::TargetNotWritable, err,
                            "The symbolic link cannot be read: " + SysText(err) + ".");
-        const fs::path next(text);
-        p = next.is_absolute() ? next : FolderOf(p) / next;
+        const fs::path said(text);
+        if (said.empty())
+            return Failure(SafeWriteError::TargetNotWritable, ENOENT,
+                           "The file cannot be reached: " + SysText(ENOENT) + ".");
+        // What the link says comes next, from the link's own folder or from the root.
+        if (said.has_root_path()) done = said.root_path();
+        if (todo.empty() && !said.has_filename() && said.has_relative_path()) folderOnly = true;
+        std::vector<fs::path> names;
+        for (const fs::path& n : said.relative_path()) names.push_back(n);
+        todo.insert(todo.end(), names.rbegin(), names.rend());
     }
+    // What the walk came to ("." or "/" for nothing else, a folder after ".."), seen anew.
+    out.path = done.empty() ? fs::path(".") : done;
+    if (::lstat(out.path.c_str(), &out.st) != 0) {
+        const int err = errno;
+        return Failure(SafeWriteError::TargetNotWritable, err,
+                       "The file cannot be reached: " + SysText(err) + ".");
+    }
+    if (folderOnly && !S_ISDIR(out.st.st_mode))
+        return Failure(SafeWriteError::TargetNotWritable, ENOTDIR,
+                       "The file cannot be reached: " + SysText(ENOTDIR) + ".");
+    out.exists = true;
+    return {};
 }
 
 bool WriteAll(int fd, std::string_view bytes, int& err) {

@@ -7,12 +7,15 @@
 //
 // What it does, in this order:
 //   1. Finds the file the path names. A symbolic link is followed to the file it points to, through
-//      chains of links (at most 40), a relative link read from the link's own folder. The link
-//      itself is never replaced: the file it points to gets the new content and the link stays a
-//      link. A link that points to nothing (dangling) is followed as well and the file it names is
-//      created, as any ordinary write through that link would do; its folder must exist.
+//      chains of links (at most 40 on the whole path), a relative link read from the link's own
+//      folder. The link itself is never replaced: the file it points to gets the new content and
+//      the link stays a link. A link that points to nothing (dangling) is followed as well and the
+//      file it names is created, as any ordinary write through that link would do; its folder must
+//      exist. This holds for a link anywhere on the path, a folder of it as well as the file, and
+//      for the links met inside what a link says.
 //      A link in a sticky, world-writable folder (such as /tmp) that belongs neither to us nor to
-//      the folder's owner is not followed (the kernel's own rule for such links).
+//      the folder's owner is not followed, wherever on the path it is met (the kernel's own rule
+//      for such links, kept here whether the kernel keeps it or not).
 //   2. Refuses a file that exists and is not a regular file: a folder, a device node (/dev/full,
 //      a serial port, ...), a FIFO or a socket is left as it is and nothing is written.
 //   3. Refuses an existing file that we may not write to (write-protected, read-only file system),
@@ -69,8 +72,8 @@ struct SafeWriteResult {
     // Why it failed, one or two sentences for the user, without the path (callers show the path
     // in their own text); empty on success.
     std::string reason;
-    // The regular file that was (or was to be) written: the path itself, or the file its chain of
-    // symbolic links leads to. Empty when the path could not be followed.
+    // The regular file that was (or was to be) written: the path with every symbolic link on it
+    // replaced by what it leads to. Empty when the path could not be followed.
     std::filesystem::path target;
 
     bool ok() const { return error == SafeWriteError::None; }

@@ -312,8 +312,8 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
 
 // An append finds its file by the safe write's rule for links: followed to the file at the end of
 // the chain (created when the last link dangles), every link left as it was; refused, in the safe
-// write's own words, for a loop and for someone else's link in a shared sticky folder (the kernel's
-// rule for such links).
+// write's own words, for a loop and for someone else's link in a shared sticky folder, the file's own
+// or a folder's on the way (the kernel's rule for such links).
 struct AppendLinkCase {
     const char* name;
     void (*make)(const std::filesystem::path& dir);
@@ -329,6 +329,18 @@ void MakeSharedFolderWithTrap(const std::filesystem::path& dir, bool othersLink)
     std::ofstream(dir / "victim.dat", std::ios::binary) << "keep\r\n";
     fs::create_symlink(dir / "victim.dat", dir / "shared" / "trap.dat");
     if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "trap.dat").c_str(), 65534, 65534), 0);
+}
+
+// A shared sticky folder whose link `sub` leads to the folder `real` (ours or someone else's link),
+// the path then going on through it: the rule holds for a link in the middle of the path too.
+void MakeSharedFolderWithFolderLink(const std::filesystem::path& dir, bool othersLink) {
+    namespace fs = std::filesystem;
+    fs::create_directory(dir / "shared");
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+    fs::create_directory(dir / "real");
+    std::ofstream(dir / "real" / "record.dat", std::ios::binary) << "keep\r\n";
+    fs::create_symlink(dir / "real", dir / "shared" / "sub");
+    if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "sub").c_str(), 12345, 12345), 0);
 }
 
 const AppendLinkCase kAppendLinkCases[] = {
@@ -370,6 +382,18 @@ const AppendLinkCase kAppendLinkCases[] = {
      "victim.dat", false},
     {"OthersLinkInSharedStickyFolder",
      [](const std::filesystem::path& d) { MakeSharedFolderWithTrap(d, true); }, "shared/trap.dat", "", true},
+    {"OwnFolderLinkInSharedStickyFolder",
+     [](const std::filesystem::path& d) { MakeSharedFolderWithFolderLink(d, false); },
+     "shared/sub/record.dat", "real/record.dat", false},
+    {"OthersFolderLinkInSharedStickyFolder",
+     [](const std::filesystem::path& d) { MakeSharedFolderWithFolderLink(d, true); },
+     "shared/sub/record.dat", "", true},
+    {"OwnLinkChainedToOthersFolderLink",
+     [](const std::filesystem::path& d) {
+         MakeSharedFolderWithFolderLink(d, true);
+         std::filesystem::create_symlink("shared/sub/record.dat", d / "mine.dat");
+     },
+     "mine.dat", "", true},
 };
 
 class AppendThroughLinks : public ::testing::TestWithParam<AppendLinkCase> {};

@@ -421,7 +421,9 @@ TEST_F(Recorder, ATypedCountOfZeroRecordsOneValue) {
 
 // ---------------------------------------------------------------- write failures
 
-enum class Target { Directory, Fifo, ReadOnly, Empty };
+// OthersFolderLink: a folder link of another user in a shared sticky folder on the way to an
+// existing record file, which must stay as it is.
+enum class Target { Directory, Fifo, ReadOnly, Empty, OthersFolderLink };
 struct FailCase {
     const char* name;
     Target target;
@@ -429,6 +431,8 @@ struct FailCase {
 class WriteFailure : public Recorder, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
+    if (GetParam().target == Target::OthersFolderLink && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
     StartWith(Wire::Tcp);
     OpenRecorder();
     ASSERT_TRUE(SetMode(0));
@@ -451,6 +455,15 @@ TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
             break;
         case Target::Empty:
             break;
+        case Target::OthersFolderLink:
+            ASSERT_EQ(::mkdir(dir.file("shared").c_str(), 0755), 0);
+            ASSERT_EQ(::chmod(dir.file("shared").c_str(), 01777), 0);
+            ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+            testsupport::WriteFile(dir.file("real/record.dat"), kHeader + "\r\n");
+            ASSERT_EQ(::symlink(dir.file("real").c_str(), dir.file("shared/sub").c_str()), 0);
+            ASSERT_EQ(::lchown(dir.file("shared/sub").c_str(), 12345, 12345), 0);
+            path = dir.file("shared/sub/record.dat");
+            break;
     }
     plat::ResetTextBox(recp(), RECP_FILEPATH, path);
     sensor.setDataBlock(NumberedBlock(1));
@@ -465,13 +478,19 @@ TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
     EXPECT_TRUE(said);
     EXPECT_EQ(S.poll, 0);
     ExpectButtonsFree();
+    if (GetParam().target == Target::OthersFolderLink) {
+        EXPECT_EQ(testsupport::ReadFile(dir.file("real/record.dat")), kHeader + "\r\n");
+        EXPECT_NE(popups.popups.back().text.find("shared folder"), std::string::npos)
+            << popups.popups.back().text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorder, WriteFailure,
                          ::testing::Values(FailCase{"Directory", Target::Directory},
                                            FailCase{"Fifo", Target::Fifo},
                                            FailCase{"ReadOnly", Target::ReadOnly},
-                                           FailCase{"NoPath", Target::Empty}),
+                                           FailCase{"NoPath", Target::Empty},
+                                           FailCase{"OthersFolderLink", Target::OthersFolderLink}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {

@@ -178,6 +178,40 @@ TEST_F(Equations, AWriteProtectedFileIsNotSavedOver) {
                   std::filesystem::perms::others_read);
 }
 
+// SAVE EQUATION as root into a shared sticky folder where another user's link leads on to root's
+// own folder: that folder's file is not replaced, whether the kernel would follow the link or not.
+// A link of our own there is followed.
+TEST_F(Equations, AnotherUsersFolderLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    StartWith(Wire::Tcp, kTypes[0].version);
+    ASSERT_EQ(::mkdir(dir.file("st").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.file("st").c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(dir.file("roots").c_str(), 0755), 0);
+    testsupport::WriteFile(dir.file("roots/x.equ"), "1\n2\n3\n");
+    ASSERT_EQ(::symlink(dir.file("roots").c_str(), dir.file("st/sub").c_str()), 0);
+    ASSERT_EQ(::lchown(dir.file("st/sub").c_str(), 12345, 12345), 0);
+    const std::string path = dir.file("st/sub/x.equ");
+    popups.files = {path};
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_SAVEEQU));
+    ASSERT_EQ(popups.count("message"), 1u);
+    const std::string& said = popups.popups.back().text;
+    EXPECT_EQ(said.rfind("Can not write equation file\n" + path + "\n", 0), 0u) << said;
+    EXPECT_NE(said.find("shared folder"), std::string::npos) << said;
+    EXPECT_EQ(testsupport::ReadFile(dir.file("roots/x.equ")), "1\n2\n3\n");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("st/sub")), dir.file("roots"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("roots")),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file left";
+
+    ASSERT_EQ(::lchown(dir.file("st/sub").c_str(), 0, 0), 0);
+    popups.files = {path};
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_SAVEEQU));
+    EXPECT_EQ(popups.count("message"), 1u) << "no new message";
+    EXPECT_NE(testsupport::ReadFile(dir.file("roots/x.equ")), "1\n2\n3\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("st/sub")));
+}
+
 // A three-channel panel only fills its fields; the six-channel panel recalculates curves, factors
 // (from the set points it showed before) and then the set points.
 TEST_F(Equations, WhatALoadRecalculates) {

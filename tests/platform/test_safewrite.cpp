@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,181 @@ TEST_F(SafeWrite, FindingTheTargetWritesNothingAndAgreesWithTheSafeWrite) {
         }
     }
     EXPECT_EQ(plat::FindWriteTarget("").error, SafeWriteError::InvalidPath);
+}
+
+// ---- links anywhere on the path ----------------------------------------------------------------
+
+// Every link met while the path is walked, a folder of it as well as the file, and every link in a
+// chain or inside what a link says, is followed only when the kernel's rule for shared folders lets
+// it: a link in a sticky, world-writable folder must be ours or the folder owner's. The rule is kept
+// here whether the kernel keeps it or not (fs.protected_symlinks may be off), so that root's save
+// never lands in a file that another user's link leads to.
+constexpr uid_t kStranger = 12345;     // owns links that are neither ours nor the folder owner's
+constexpr uid_t kFolderOwner = 23456;  // owns the shared folder and some links in it
+
+struct LinkOnTheWay {
+    const char* name;
+    const char* path;  // what is written, in the scene
+    bool followed;     // false: refused, nothing written anywhere
+    bool namesLink;    // a refusal names the link on the way (the path itself is no link)
+};
+
+void PrintTo(const LinkOnTheWay& c, std::ostream* os) {
+    *os << c.path;
+}
+
+class SafeWriteLinksOnTheWay : public SafeWrite, public ::testing::WithParamInterface<LinkOnTheWay> {
+  protected:
+    // victim/      root's folder with x.equ, where every followed path lands
+    // st/          sticky and world-writable (1777), owned by kFolderOwner
+    // open/        world-writable but not sticky (0777)
+    // sticky/      sticky but not world-writable (1755), owned by kFolderOwner
+    // plain/       our own folder, with our links into st/
+    void SetUp() override {
+        SafeWrite::SetUp();
+        if (!IsRoot()) GTEST_SKIP() << "needs root to give links to other users";
+        for (const char* d : {"victim", "st", "open", "sticky", "plain"})
+            fs::create_directory(dir / d);
+        WriteAll(dir / "victim" / "x.equ", "keep");
+        Folder("st", 01777, kFolderOwner);
+        Folder("open", 0777, 0);
+        Folder("sticky", 01755, kFolderOwner);
+        Link(dir / "victim", "st/foreign", kStranger);
+        Link("../victim", "st/foreign-relative", kStranger);
+        Link(dir / "victim" / "x.equ", "st/foreign-file", kStranger);
+        Link(dir / "victim" / "new-folder", "st/foreign-dangling", kStranger);
+        Link(dir / "victim", "st/mine", 0);
+        Link(dir / "victim", "st/owners", kFolderOwner);
+        Link("foreign", "st/mine-to-foreign", 0);  // our link, then the stranger's
+        Link("owners", "st/mine-to-owners", 0);
+        Link(dir / "victim", "open/foreign", kStranger);
+        Link(dir / "victim", "sticky/foreign", kStranger);
+        Link(dir / "st", "plain/to-st", 0);  // the shared folder under another name
+        Link(dir / "st" / "foreign", "plain/via-foreign", 0);
+        Link(dir / "st" / "foreign" / "x.equ", "plain/into-foreign", 0);
+        Link(dir / "st" / "mine" / "x.equ", "plain/into-mine", 0);
+        Link("../st/mine-to-foreign/x.equ", "plain/chain-to-foreign", 0);
+        scene = Scene();
+    }
+
+    void Folder(const char* name, mode_t mode, uid_t owner) {
+        ASSERT_EQ(::chown((dir / name).c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
+    }
+    void Link(const fs::path& to, const char* at, uid_t owner) {
+        fs::create_symlink(to, dir / at);
+        ASSERT_EQ(::lchown((dir / at).c_str(), owner, owner), 0);
+    }
+    // Every name in the scene with what it holds: a file's bytes, a link's text.
+    std::map<std::string, std::string> Scene() const {
+        std::map<std::string, std::string> seen;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string name = e.path().lexically_relative(dir).string();
+            seen[name] = e.is_symlink()        ? "-> " + fs::read_symlink(e.path()).string()
+                         : e.is_regular_file() ? ReadAll(e.path())
+                                               : "folder";
+        }
+        return seen;
+    }
+    std::map<std::string, std::string> scene;
+};
+
+TEST_P(SafeWriteLinksOnTheWay, FollowedOnlyByTheSharedFolderRule) {
+    const LinkOnTheWay& c = GetParam();
+    const fs::path path = dir / c.path;
+    const auto found = plat::FindWriteTarget(path);
+    if (c.followed) {
+        ASSERT_TRUE(found.ok()) << found.reason;
+        EXPECT_EQ(found.target, fs::canonical(dir / "victim" / "x.equ")) << "no link left in the target";
+        const auto written = SafeWriteFile(path, "new");
+        ASSERT_TRUE(written.ok()) << written.reason;
+        EXPECT_EQ(written.target, found.target);
+        scene["victim/x.equ"] = "new";
+        EXPECT_EQ(Scene(), scene);
+        return;
+    }
+    EXPECT_EQ(found.error, SafeWriteError::LinkNotFollowed);
+    EXPECT_EQ(found.sysError, EACCES);
+    EXPECT_TRUE(found.target.empty());
+    EXPECT_NE(found.reason.find("a symbolic link in a shared folder that belongs to someone else; it is "
+                                "not followed and nothing was written."),
+              std::string::npos)
+        << found.reason;
+    EXPECT_EQ(found.reason.find(dir.string() + "/st/") != std::string::npos, c.namesLink) << found.reason;
+    const auto written = SafeWriteFile(path, "new");
+    EXPECT_EQ(written.error, found.error);
+    EXPECT_EQ(written.reason, found.reason);
+    EXPECT_EQ(Scene(), scene) << "nothing written, no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, SafeWriteLinksOnTheWay,
+    ::testing::Values(
+        // a folder link in the middle of the path
+        LinkOnTheWay{"StrangersFolderLink", "st/foreign/x.equ", false, true},
+        LinkOnTheWay{"StrangersRelativeFolderLink", "st/foreign-relative/x.equ", false, true},
+        LinkOnTheWay{"StrangersDanglingFolderLink", "st/foreign-dangling/x.equ", false, true},
+        LinkOnTheWay{"OwnFolderLink", "st/mine/x.equ", true, false},
+        LinkOnTheWay{"FolderOwnersFolderLink", "st/owners/x.equ", true, false},
+        LinkOnTheWay{"StrangersLinkInAFolderNotSticky", "open/foreign/x.equ", true, false},
+        LinkOnTheWay{"StrangersLinkInAStickyFolderNotWorldWritable", "sticky/foreign/x.equ", true, false},
+        // the file itself
+        LinkOnTheWay{"StrangersFileLink", "st/foreign-file", false, false},
+        // chains: a later link is the stranger's, or one inside what a link says
+        LinkOnTheWay{"OwnLinkToAStrangersLink", "st/mine-to-foreign/x.equ", false, true},
+        LinkOnTheWay{"OwnLinkToTheFolderOwnersLink", "st/mine-to-owners/x.equ", true, false},
+        LinkOnTheWay{"OwnFolderLinkToAStrangersLink", "plain/via-foreign/x.equ", false, true},
+        LinkOnTheWay{"OwnFileLinkThroughAStrangersFolderLink", "plain/into-foreign", false, true},
+        LinkOnTheWay{"OwnFileLinkThroughAnOwnFolderLink", "plain/into-mine", true, false},
+        LinkOnTheWay{"RelativeChainEndingAtAStrangersLink", "plain/chain-to-foreign", false, true},
+        // the shared folder reached through a link of ours: its own links are judged all the same
+        LinkOnTheWay{"SharedFolderUnderAnotherName", "plain/to-st/foreign/x.equ", false, true},
+        LinkOnTheWay{"OwnLinkInSharedFolderUnderAnotherName", "plain/to-st/mine/x.equ", true, false},
+        // ".." after a link leads up from where the link led, as the kernel walks it
+        LinkOnTheWay{"UpFromAStrangersLink", "st/foreign/../victim/x.equ", false, true},
+        LinkOnTheWay{"UpFromAnOwnLink", "st/mine/../victim/x.equ", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names that are no link: ".", "..", doubled and trailing separators, a file used as a folder.
+TEST_F(SafeWrite, PathsAreWalkedNameByNameAsTheKernelWalksThem) {
+    fs::create_directories(dir / "a" / "b");
+    WriteAll(dir / "a" / "f.dat", "old");
+    fs::create_symlink("a/b", dir / "to-b");
+    struct Case {
+        const char* path;
+        SafeWriteError error;
+        const char* target;  // "" when refused
+    };
+    const Case cases[] = {
+        {"a/./f.dat", SafeWriteError::None, "a/f.dat"},
+        {"a//f.dat", SafeWriteError::None, "a/f.dat"},
+        {"a/b/../f.dat", SafeWriteError::None, "a/f.dat"},
+        {"to-b/../f.dat", SafeWriteError::None, "a/f.dat"},  // up from where the link led
+        {"to-b/new.dat", SafeWriteError::None, "a/b/new.dat"},
+        {"a/..", SafeWriteError::NotRegularFile, ""},
+        {".", SafeWriteError::NotRegularFile, ""},
+        {"to-b", SafeWriteError::NotRegularFile, ""},
+        {"a/f.dat/", SafeWriteError::TargetNotWritable, ""},
+        {"a/f.dat/x", SafeWriteError::TargetNotWritable, ""},
+        {"a/missing/x", SafeWriteError::TargetNotWritable, ""},
+        {"a/new/", SafeWriteError::TargetNotWritable, ""},
+    };
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    for (const Case& c : cases) {
+        for (const fs::path& path : {dir / c.path, fs::path(c.path)}) {
+            const auto found = plat::FindWriteTarget(path);
+            EXPECT_EQ(found.error, c.error) << path;
+            if (*c.target) {
+                EXPECT_EQ(fs::absolute(found.target).lexically_normal(), dir / c.target) << path;
+            }
+            EXPECT_EQ(found.reason.empty(), c.error == SafeWriteError::None) << path;
+        }
+    }
+    fs::current_path(cwd);
+    EXPECT_EQ(ReadAll(dir / "a" / "f.dat"), "old");
+    EXPECT_EQ(Entries(dir / "a"), (std::vector<std::string>{"b", "f.dat"}));
+    EXPECT_TRUE(fs::is_empty(dir / "a" / "b"));
 }
 
 // ---- what is not a regular file ----------------------------------------------------------------

@@ -281,6 +281,77 @@ TEST_F(UiTest, AYAxisTitleOfOneLetterStandsUprightBesideTheAxis) {
     EXPECT_EQ(plot->xAxis->label(), "s");
 }
 
+// Only the y axis's own title decides about the upright letter: an x title set before or after it,
+// one letter or more, leaves it standing, and a later y title replaces or removes it.
+TEST_F(UiTest, AnUprightYTitleStaysWhateverTheXAxisIsCalled) {
+    using namespace plat;
+    struct Step {
+        int attr;
+        const char* title;
+        const char* upright;  // the letter drawn upright after this step, "" none
+    };
+    struct Order {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Order orders[] = {
+        {"x then y", {{ATTR_XNAME, "time [s]", ""}, {ATTR_YNAME, "i", "i"}}},
+        {"y then x", {{ATTR_YNAME, "i", "i"}, {ATTR_XNAME, "time [s]", "i"}, {ATTR_XNAME, "t", "i"}}},
+        {"y changed after x",
+         {{ATTR_YNAME, "i", "i"},
+          {ATTR_XNAME, "time [s]", "i"},
+          {ATTR_YNAME, "M", "M"},
+          {ATTR_XNAME, "n", "M"},
+          {ATTR_YNAME, "INT", ""},
+          {ATTR_XNAME, "u", ""},
+          {ATTR_YNAME, "s", "s"}}},
+    };
+    for (const char* name : {"GRAPH", "STRIP"}) {
+        auto* plot = WidgetNamed<QCustomPlot>(name);
+        ASSERT_NE(plot, nullptr);
+        const int control = std::string(name) == "GRAPH" ? GRAPH : STRIP;
+        for (const Order& order : orders) {
+            // Start from titles on their sides only.
+            ASSERT_EQ(SetCtrlAttribute(graphs, control, ATTR_YNAME, std::string("INT")), 0);
+            ASSERT_EQ(SetCtrlAttribute(graphs, control, ATTR_XNAME, std::string("X")), 0);
+            std::string x = "X", y = "INT";
+            int iWidth = 0;
+            for (const Step& step : order.steps) {
+                SCOPED_TRACE(std::string(name) + ", " + order.name + ": " +
+                             (step.attr == ATTR_XNAME ? "x" : "y") + " \"" + step.title + "\"");
+                ASSERT_EQ(SetCtrlAttribute(graphs, control, step.attr, std::string(step.title)), 0);
+                (step.attr == ATTR_XNAME ? x : y) = step.title;
+                std::string title;
+                GetCtrlAttribute(graphs, control, ATTR_XNAME, title);
+                EXPECT_EQ(title, x);
+                GetCtrlAttribute(graphs, control, ATTR_YNAME, title);
+                EXPECT_EQ(title, y);
+                EXPECT_EQ(plot->xAxis->label().toStdString(), x) << "under the x axis";
+                // What is drawn left of the axis rect, its tick labels and a title on its side.
+                plot->replot(QCustomPlot::rpImmediateRefresh);  // lays the plot out anew
+                const QRect left(0, 0, plot->axisRect()->outerRect().left(), plot->height());
+                const QRect ink = InkIn(plot, left);
+                if (!*step.upright) {
+                    EXPECT_EQ(TitleBeside(plot), nullptr);
+                    EXPECT_TRUE(ink.isEmpty()) << "nothing drawn beside the axis";
+                    EXPECT_EQ(plot->yAxis->label().toStdString(), y) << "on its side";
+                    continue;
+                }
+                EXPECT_TRUE(plot->yAxis->label().isEmpty()) << "not on its side as well";
+                ASSERT_NE(TitleBeside(plot), nullptr);
+                ASSERT_FALSE(ink.isEmpty()) << "the letter is drawn upright beside the axis";
+                EXPECT_NEAR(ink.center().y(), plot->axisRect()->rect().center().y(), 3);
+                if (std::string(step.upright) == "i") {
+                    EXPECT_GT(ink.height(), 2 * ink.width()) << "an i, not a dash";
+                    iWidth = ink.width();
+                } else if (std::string(step.upright) == "M") {
+                    EXPECT_GT(ink.width(), 2 * iWidth) << "the new letter, not the old one";
+                }
+            }
+        }
+    }
+}
+
 // A strip chart's legend names each trace as the program last named it.
 TEST_F(UiTest, AStripChartsLegendNamesTheTracesAsTheProgramNamesThem) {
     using namespace plat;

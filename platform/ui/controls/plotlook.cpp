@@ -151,11 +151,16 @@ class UprightTitle : public QCPLayoutElement {
 
 void SetAxisTitle(QCPAxis* axis, const std::string& title) {
     const QString text = QString::fromStdString(title);
+    // The upright column belongs to the left axis: another axis's title leaves it alone.
+    if (axis->axisType() != QCPAxis::atLeft) {
+        axis->setLabel(text);
+        return;
+    }
     QCPLayoutGrid* grid = axis->parentPlot()->plotLayout();
     auto* upright = dynamic_cast<UprightTitle*>(grid->element(0, 0));
     // Turned on its side, as a y axis's title is, a single letter does not read as one: an "i"
     // looks like a minus sign in front of the tick label beside it.
-    const bool beside = axis->axisType() == QCPAxis::atLeft && text.size() == 1;
+    const bool beside = text.size() == 1;
     axis->setLabel(beside ? QString() : text);
     if (beside && upright) {
         upright->SetText(text);
