@@ -1,5 +1,5 @@
 // The link as this program sets it up: its status fields, its own line check, the connection child
-// panel, and CONNECT / DISCARD with the kept settings.
+// panel, and its TRY and ACCEPT buttons.
 #include <cstdio>
 
 #include "colour-scope/qvhuex.h"
@@ -7,15 +7,6 @@
 #include "platform/ui/combobox.h"
 
 namespace colourscope {
-
-namespace {
-
-void ShowLinkError(const char* text) {
-    plat::SetCtrlVal(S.datapanel, DATAP_STATUS, text);
-    plat::SetCtrlVal(S.interfacepanel, INTERFACEP_STATUS, text);
-}
-
-}  // namespace
 
 sensorlink::LinkConfig LinkSetUp() {
     sensorlink::LinkConfig c;
@@ -31,12 +22,18 @@ sensorlink::LinkConfig LinkSetUp() {
     c.echoLimit = kReplyLimit;
     c.serialVersionLimit = kReplyLimit;
     c.tcpVersionLimit = kTcpVersionLimit;
-    c.reportOpenError = ShowLinkError;
-    c.reportConnectError = ShowLinkError;
+    // A port that does not open and a failed TCP connect are reported as in every scope: in a message
+    // that stays readable beside the "TIMEOUT" of the time-out report.
     c.beforeOpenSerial = [] { S.poll = 0; };
     c.checkComLine = CheckComLine;
     c.beforeTimeoutReport = [] { S.poll = 0; };  // a running live loop ends
     c.showInterfacePanel = [] { ShowChildPanel(1); };
+    // CONNECT stops live data; DISCARD waits for a running transfer and reconnects as one.
+    c.beforeConnectPanel = [] { S.poll = 0; };
+    c.discardRefused = TransferRunning;
+    c.beginReconnect = [] { BeginTransfer(); };
+    c.endReconnect = EndTransfer;
+    c.showHelp = [](int panel, int control) { ShowHelp(panel, control); };
     return c;
 }
 
@@ -69,40 +66,6 @@ int CBF_ButtonAccept(int panel, int control, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT) {
         sensorlink::SaveCommunicationSettings();
         ShowChildPanel(2);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
-}
-
-int CBF_ButtonConnect(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        S.poll = 0;  // live data stops
-        const int ip = S.interfacepanel;
-        plat::GetCtrlVal(ip, INTERFACEP_PROTOCOL, S.comprotocolold);
-        plat::GetCtrlVal(ip, INTERFACEP_COMPORT, S.comportold);
-        plat::GetCtrlVal(ip, INTERFACEP_SERVER, S.ipBufOld, sizeof S.ipBufOld);
-        plat::GetCtrlVal(ip, INTERFACEP_PORT, S.portNumStrOld, sizeof S.portNumStrOld);
-        ShowChildPanel(1);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
-}
-
-int CBF_ButtonDiscard(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (TransferRunning()) return 0;
-        const int ip = S.interfacepanel;
-        plat::SetCtrlVal(ip, INTERFACEP_PROTOCOL, static_cast<int>(S.comprotocolold));
-        plat::SetCtrlVal(ip, INTERFACEP_COMPORT, static_cast<int>(S.comportold));
-        plat::SetCtrlVal(ip, INTERFACEP_SERVER, S.ipBufOld);
-        plat::SetCtrlVal(ip, INTERFACEP_PORT, S.portNumStrOld);
-        plat::SetCtrlAttribute(ip, INTERFACEP_ACCEPT, plat::ATTR_DIMMED, 1);
-        BeginTransfer();
-        sensorlink::InitConnectPanel();
-        sensorlink::TryToConnect();
-        EndTransfer();
     } else if (event == plat::EVENT_RIGHT_CLICK) {
         ShowHelp(panel, control);
     }

@@ -22,7 +22,7 @@ void RegisterCallbacks() {
 
     t.controls = {
         // main panel
-        {"CBF_ButtonConnect", CBF_ButtonConnect},
+        {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
         {"CBF_ButtonPara", CBF_ButtonPara},
         {"CBF_ButtonTeachTable", CBF_ButtonTeachTable},
         {"CBF_ButtonColorGroups", CBF_ButtonColorGroups},
@@ -39,7 +39,7 @@ void RegisterCallbacks() {
         // interface panel (with the link's own callbacks, below)
         {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", CBF_ButtonAccept},
-        {"CBF_ButtonDiscard", CBF_ButtonDiscard},
+        {"CBF_ButtonDiscard", sensorlink::CBF_ButtonDiscard},
         {"CBF_EditID", CBF_EditID},
         // parameter and group panels
         {"CBF_EditPmode", CBF_EditPmode},

@@ -88,12 +88,6 @@ struct State : ParameterVars, Measurement {
     std::uint16_t source = 0;
     GraphBuffers graph;
 
-    // connection settings kept by CONNECT for DISCARD
-    std::uint16_t comprotocolold = 0;
-    std::uint16_t comportold = 0;
-    char ipBufOld[256] = {};
-    char portNumStrOld[32] = {};
-
     char sensorId[kSensorIdMax + 1] = {};
 
     // data recorder
@@ -297,8 +291,6 @@ int CBF_SelectEEPROM(int panel, int control, int event, void* cbd, int e1, int e
 int CBF_SelectFILE(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_EditID(int panel, int control, int event, void* cbd, int e1, int e2);
 
-int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
-int CBF_ButtonDiscard(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonAccept(int panel, int control, int event, void* cbd, int e1, int e2);
 

@@ -18,8 +18,8 @@ void RegisterCallbacks() {
     t.controls = {
         {"CBF_EditSelectSensor", CBF_EditSelectSensor},
         {"CBF_DispStatus", comp::CBF_DispStatus},
-        {"CBF_ButtonConnect", CBF_ButtonConnect},
-        {"CBF_ButtonDiscard", CBF_ButtonDiscard},
+        {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
+        {"CBF_ButtonDiscard", sensorlink::CBF_ButtonDiscard},
         {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
@@ -42,6 +42,9 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifAccept = INTERFACEP_ACCEPT;
     c.echoLimit = 2.0;
     c.setChildPanel = SetChildPanel;
+    // the link stays as it is while a data panel writes its tables
+    c.connectRefused = [] { return S.uploading; };
+    c.discardRefused = [] { return S.uploading; };
     return c;
 }
 
@@ -113,41 +116,6 @@ int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
         ShowChildPanel();
     } else if (event == plat::EVENT_RIGHT_CLICK) {
         plat::MessagePopup("INFO!", kSensorHelp);
-    }
-    return 0;
-}
-
-// ---- the connection panel with kept settings ----
-
-int CBF_ButtonConnect(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (S.uploading) return 0;  // the link stays as it is while tables are written
-        const int ip = S.interfacepanel;
-        plat::GetCtrlVal(ip, INTERFACEP_PROTOCOL, S.comprotocolold);
-        plat::GetCtrlVal(ip, INTERFACEP_COMPORT, S.comportold);
-        plat::GetCtrlVal(ip, INTERFACEP_SERVER, S.ipBufOld, sizeof S.ipBufOld);
-        plat::GetCtrlVal(ip, INTERFACEP_PORT, S.portNumStrOld, sizeof S.portNumStrOld);
-        plat::SetCtrlAttribute(ip, INTERFACEP_ACCEPT, plat::ATTR_DIMMED, 1);
-        plat::DisplayPanel(ip);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        plat::MessagePopup("INFO!", InfoButtonConnect);
-    }
-    return 0;
-}
-
-int CBF_ButtonDiscard(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (S.uploading) return 0;
-        const int ip = S.interfacepanel;
-        plat::SetCtrlVal(ip, INTERFACEP_PROTOCOL, static_cast<int>(S.comprotocolold));
-        plat::SetCtrlVal(ip, INTERFACEP_COMPORT, static_cast<int>(S.comportold));
-        plat::SetCtrlVal(ip, INTERFACEP_SERVER, S.ipBufOld);
-        plat::SetCtrlVal(ip, INTERFACEP_PORT, S.portNumStrOld);
-        plat::SetCtrlAttribute(ip, INTERFACEP_ACCEPT, plat::ATTR_DIMMED, 1);
-        sensorlink::InitConnectPanel();
-        sensorlink::TryToConnect();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        plat::MessagePopup("INFO!", InfoButtonDiscard);
     }
     return 0;
 }

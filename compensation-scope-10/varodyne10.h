@@ -55,12 +55,6 @@ struct State {
     std::string file_name;  // the path last chosen in an equation-file popup
     WorkingData work;       // coefficients, curves and factor tables of all data panels
 
-    // The interface panel's settings as CONNECT found them; DISCARD puts them back.
-    std::uint16_t comprotocolold = 0;
-    std::uint16_t comportold = 0;
-    char ipBufOld[256] = {};
-    char portNumStrOld[32] = {};
-
     bool uploading = false;  // a SEND is writing tables into the sensor
 };
 
@@ -68,8 +62,6 @@ extern State S;
 
 inline constexpr const char* kTitle = "VARODYNE-Scope V1.0";
 inline constexpr const char* kSensorHelp = "Select the sensor for temperature compensation.";
-inline constexpr const char* InfoButtonConnect = " Open a panel to select an interface protocol.";
-inline constexpr const char* InfoButtonDiscard = " Return to main panel with old settings.";
 inline constexpr int kLedBusy = 0xFF0000;
 inline constexpr int kLedIdle = 0xE0E0E0;
 inline constexpr double kErasePause = 0.2;  // seconds after each erase frame
@@ -117,8 +109,6 @@ bool SendParaDataP(int n);
 // ---- callbacks ----
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);
-int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
-int CBF_ButtonDiscard(int panel, int control, int event, void* cbd, int e1, int e2);
 
 #define V10_DATAPANEL_CALLBACKS(N)                                                                      \
     int CBF_DATAP##N(int panel, int event, void* cbd, int e1, int e2);                                  \

@@ -150,8 +150,8 @@ void CheckComLine() {
     }
     g.tstart = plat::Timer();
     g.tdiff = 0.0;
-    while (g.tdiff < 0.1) {  // events run; it sleeps while nothing happens
-        plat::WaitForSystemEvents(0.1 - g.tdiff);
+    while (g.tdiff < kVersionSettlePause) {  // events run; it sleeps while nothing happens
+        plat::WaitForSystemEvents(kVersionSettlePause - g.tdiff);
         g.tdiff = plat::Timer() - g.tstart;
     }
     if (g.inFlight) return;  // something started a request during the pause
@@ -163,7 +163,7 @@ void CheckComLine() {
         WriteFrame();
         limit = g.cfg.serialVersionLimit;
     } else {
-        WriteFrame(5000);
+        WriteFrame(kTcpVersionWriteTimeoutMs);
         g.bytesToRead = g.dataSize = g.anzframe * 2;
         limit = g.cfg.tcpVersionLimit;
     }
@@ -172,7 +172,7 @@ void CheckComLine() {
         return;
     }
     std::memcpy(g.version, g.szReadBuf, SensorFrame::kBytes);
-    g.version[36] = g.version[37] = '\0';
+    g.version[SensorFrame::kBytes] = g.version[SensorFrame::kBytes + 1] = '\0';
     ShowStatus(g.version);  // shown up to a NUL inside the text; all 36 bytes stay in `version`
     plat::SetCtrlAttribute(g.interfacepanel, g.cfg.ifAccept, plat::ATTR_DIMMED, 0);
     if (g.cfg.setChildPanel) g.cfg.setChildPanel();
@@ -230,11 +230,11 @@ const char* TCPErrorTable(int code) {
 
 long BaudFromIndex(int index) {
     static const long bauds[] = {9600, 19200, 38400, 57600, 115200};
-    return (index >= 0 && index <= 4) ? bauds[index] : 19200;
+    return (index >= 0 && index <= 4) ? bauds[index] : kLineBaud;
 }
 
 long LineBaud() {
-    return g.cfg.ifBaud ? BaudFromIndex(g.combaudrate) : 19200;
+    return g.cfg.ifBaud ? BaudFromIndex(g.combaudrate) : kLineBaud;
 }
 
 void InitRS232() {
@@ -244,13 +244,16 @@ void InitRS232() {
         plat::OpenComConfig(g.comport, "", LineBaud(), 0, 8, 1, g.cfg.queueSize, g.cfg.queueSize));
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, RS232ErrorTable(g.ret));
-        if (g.cfg.reportOpenError)
+        if (g.cfg.reportOpenError) {
             g.cfg.reportOpenError(g.szStatus);
-        else
+        } else {
+            // The status field gets "TIMEOUT" next; the message keeps the reason readable.
             plat::SetCtrlVal(g.mainpanel, g.cfg.mainStatus, g.szStatus);
+            plat::MessagePopup(kSerialMessageTitle, g.szStatus);
+        }
         return;
     }
-    plat::SetComTime(g.comport, 2.0);
+    plat::SetComTime(g.comport, kPortTimeout);
     plat::FlushInQ(g.comport);
     plat::FlushOutQ(g.comport);
     plat::SetCTSMode(g.comport, 0);
@@ -262,14 +265,14 @@ void InitTCP_IP() {
     g.tcpcon = 0;
     plat::SetWaitCursor(1);
     g.ret = static_cast<short>(plat::ConnectToTCPServer(&g.g_hconversation, static_cast<unsigned>(g.portNum),
-                                                        g.ipBuf, ClientTCPCB, nullptr, 5000));
+                                                        g.ipBuf, ClientTCPCB, nullptr, kTcpConnectTimeoutMs));
     plat::SetWaitCursor(0);
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, TCPErrorTable(g.ret));
         if (g.cfg.reportConnectError)
             g.cfg.reportConnectError(g.szStatus);
         else
-            plat::MessagePopup("TCP Client", g.szStatus);
+            plat::MessagePopup(kTcpMessageTitle, g.szStatus);
         g.tcpcon = 0;
         return;
     }
@@ -280,7 +283,7 @@ int ClientTCPCB(unsigned handle, int event, int, void*) {
     if (event == plat::TCP_DISCONNECT) {
         g.g_hconversation = 0;
         g.tcpcon = 0;
-        plat::MessagePopup("TCP Client", "Server has closed connection!");
+        plat::MessagePopup(kTcpMessageTitle, "Server has closed connection!");
         return 0;
     }
     if (event != plat::TCP_DATAREADY) return 0;

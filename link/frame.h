@@ -42,10 +42,25 @@ enum OrderCode : std::uint16_t {
 // payload ends within the 36 bytes.
 constexpr int kMaxWriteWords = SensorFrame::kWords - 4;
 
+// The line the frames travel on: the serial setting where no baud rate is chosen, and the waits of the
+// serial port and the TCP conversation.
+constexpr long kLineBaud = 19200;
+constexpr double kPortTimeout = 2.0;             // seconds a serial read or write may block
+constexpr unsigned kTcpConnectTimeoutMs = 5000;  // the connect blocks this long at most
+constexpr unsigned kTcpWriteTimeoutMs = 2000;    // a request written to the conversation
+constexpr unsigned kTcpVersionWriteTimeoutMs = 5000;
+constexpr double kVersionSettlePause = 0.1;  // seconds of events before the version request
+
 }  // namespace sensorlink::wire
 
 namespace sensorlink {
+using wire::kLineBaud;
 using wire::kMaxWriteWords;
+using wire::kPortTimeout;
+using wire::kTcpConnectTimeoutMs;
+using wire::kTcpVersionWriteTimeoutMs;
+using wire::kTcpWriteTimeoutMs;
+using wire::kVersionSettlePause;
 using wire::OrderCode;
 using wire::SensorFrame;
 using enum wire::OrderCode;

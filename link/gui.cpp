@@ -349,12 +349,54 @@ int CBF_ButtonAccept(int, int, int event, void*, int, int) {
     return 0;
 }
 
-int CBF_ButtonConnect(int, int, int event, void*, int, int) {
+namespace {
+bool Refused(const std::function<bool()>& refusal) {
+    return refusal && refusal();
+}
+
+void ShowButtonHelp(int panel, int control, const char* linkText) {
+    if (g.cfg.showHelp)
+        g.cfg.showHelp(panel, control);
+    else
+        plat::MessagePopup("INFO!", linkText);
+}
+}  // namespace
+
+int CBF_ButtonConnect(int panel, int control, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT) {
+        if (Refused(g.cfg.connectRefused)) return 0;
+        if (g.cfg.beforeConnectPanel) g.cfg.beforeConnectPanel();
+        const int ip = g.interfacepanel;
+        plat::GetCtrlVal(ip, g.cfg.ifProtocol, g.comprotocolold);
+        plat::GetCtrlVal(ip, g.cfg.ifComPort, g.comportold);
+        plat::GetCtrlVal(ip, g.cfg.ifServer, g.ipBufOld, sizeof g.ipBufOld);
+        plat::GetCtrlVal(ip, g.cfg.ifPort, g.portNumStrOld, sizeof g.portNumStrOld);
         DimAccept();
-        plat::DisplayPanel(g.interfacepanel);
+        if (g.cfg.showInterfacePanel)
+            g.cfg.showInterfacePanel();
+        else
+            plat::DisplayPanel(ip);
     } else if (event == plat::EVENT_RIGHT_CLICK) {
-        plat::MessagePopup("INFO!", help::kConnect);
+        ShowButtonHelp(panel, control, help::kConnect);
+    }
+    return 0;
+}
+
+int CBF_ButtonDiscard(int panel, int control, int event, void*, int, int) {
+    if (event == plat::EVENT_COMMIT) {
+        if (Refused(g.cfg.discardRefused)) return 0;
+        const int ip = g.interfacepanel;
+        plat::SetCtrlVal(ip, g.cfg.ifProtocol, static_cast<int>(g.comprotocolold));
+        plat::SetCtrlVal(ip, g.cfg.ifComPort, static_cast<int>(g.comportold));
+        plat::SetCtrlVal(ip, g.cfg.ifServer, g.ipBufOld);
+        plat::SetCtrlVal(ip, g.cfg.ifPort, g.portNumStrOld);
+        DimAccept();
+        if (g.cfg.beginReconnect) g.cfg.beginReconnect();
+        InitConnectPanel();
+        TryToConnect();
+        if (g.cfg.endReconnect) g.cfg.endReconnect();
+    } else if (event == plat::EVENT_RIGHT_CLICK) {
+        ShowButtonHelp(panel, control, help::kDiscard);
     }
     return 0;
 }

@@ -24,6 +24,10 @@ constexpr int kHistoryRecord = 100;
 constexpr int kHistoryMax = 10;
 constexpr int kPathMax = 260;
 
+// Titles of the messages that report a port that does not open and the TCP conversation's failures.
+inline constexpr const char* kSerialMessageTitle = "RS-232";
+inline constexpr const char* kTcpMessageTitle = "TCP Client";
+
 inline constexpr const char* kConnectionSettingsFile = "ComSettings.cfg";
 inline constexpr const char* kServerHistoryFile = "IPComboBox.cfg";
 
@@ -40,9 +44,10 @@ struct LinkConfig {
     int queueSize = 1024;
     bool xonXoffOff = false;              // InitRS232 also switches XON/XOFF off
     std::function<void()> setChildPanel;  // after a complete version reply
-    // Where InitRS232 reports the open error (szStatus); unset: into the main status field.
+    // Where InitRS232 reports the open error (szStatus); unset: into the main status field and in a
+    // message (kSerialMessageTitle), which stays readable when the time-out report follows.
     std::function<void(const char*)> reportOpenError;
-    // Where InitTCP_IP reports the connect error (szStatus); unset: a "TCP Client" message.
+    // Where InitTCP_IP reports the connect error (szStatus); unset: a message (kTcpMessageTitle).
     std::function<void(const char*)> reportConnectError;
     // Run first by InitRS232, before the port is closed and reopened.
     std::function<void()> beforeOpenSerial;
@@ -50,8 +55,18 @@ struct LinkConfig {
     std::function<void()> checkComLine;
     // Run first by the time-out report.
     std::function<void()> beforeTimeoutReport;
-    // How the time-out report brings the interface panel up; unset: DisplayPanel.
+    // How the time-out report and CONNECT bring the interface panel up; unset: DisplayPanel.
     std::function<void()> showInterfacePanel;
+
+    // CONNECT opens the interface panel and keeps the settings it shows; DISCARD puts them back and
+    // reconnects. Each does nothing while its refusal holds (unset: never refused).
+    std::function<bool()> connectRefused;
+    std::function<bool()> discardRefused;
+    std::function<void()> beforeConnectPanel;  // run first by CONNECT
+    // Around DISCARD's reconnect, as around any other transfer of the program.
+    std::function<void()> beginReconnect, endReconnect;
+    // Right clicks on CONNECT and DISCARD; unset: the link's help texts in an "INFO!" message.
+    std::function<void(int panel, int control)> showHelp;
 };
 
 // ---- the link's module state: one set per program, alive for the whole run ----
@@ -86,6 +101,12 @@ struct LinkState {
     unsigned g_hconversation = 0;
     std::uint16_t tcpcon = 0;
 
+    // the interface panel's settings as CONNECT found them, for DISCARD
+    std::uint16_t comprotocolold = 0;
+    std::uint16_t comportold = 0;
+    char ipBufOld[256] = {};
+    char portNumStrOld[32] = {};
+
     // files
     char conSettingsFileName[kPathMax] = {};
     char ipComboBoxFileName[kPathMax] = {};
@@ -107,10 +128,10 @@ bool FillTxBuf(std::uint16_t order, std::uint16_t start, std::uint16_t address, 
 // The write step: drops stale input, then writes the 36 request bytes on the open link (TCP with the
 // given time-out). nBytesW gets the count written. Returns false, writing nothing, while another
 // request is in flight.
-bool WriteFrame(unsigned tcpTimeoutMs = 2000);
+bool WriteFrame(unsigned tcpTimeoutMs = kTcpWriteTimeoutMs);
 // The write step of a request that no reply answers: written like WriteFrame, but nothing is
 // awaited, so the link is free for the next request at once.
-bool WriteFrameNoReply(unsigned tcpTimeoutMs = 2000);
+bool WriteFrameNoReply(unsigned tcpTimeoutMs = kTcpWriteTimeoutMs);
 // Waits until a whole reply is in or `limit` seconds have passed; true when it is complete.
 bool WaitForReply(double limit);
 // Compares the reply with the request over n words; reports a time-out on any failure.
@@ -167,6 +188,7 @@ int CBF_StringPortNumber(int panel, int control, int event, void* cbd, int e1, i
 int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonAccept(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+int CBF_ButtonDiscard(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_INTERFACEP(int panel, int event, void* cbd, int e1, int e2);
 
 // The help texts of the interface panel's controls.
@@ -181,6 +203,7 @@ inline constexpr const char* kPort = " Select a port number.";
 inline constexpr const char* kTry = " Try to connect sensor.";
 inline constexpr const char* kAccept = " Accept settings and return to main panel.";
 inline constexpr const char* kConnect = " Open a panel to select an interface protocol.";
+inline constexpr const char* kDiscard = " Return to main panel with old settings.";
 }  // namespace help
 
 }  // namespace sensorlink

@@ -47,21 +47,6 @@ int Combo_SetComboAttribute(int panel, int control, int attribute, int value) {
     return UIE_WRONG_KIND;
 }
 
-int Combo_GetComboAttribute(int panel, int control, int attribute, int* value) {
-    int err = 0;
-    StringControl* c = ComboCtrl(panel, control, err);
-    if (!c) return err;
-    int v = 0;
-    if (attribute == COMBO_ATTR_FRAME_COLOR)
-        v = c->ComboFrameColor();
-    else if (attribute == COMBO_ATTR_VISIBLE)
-        v = c->visible ? 1 : 0;
-    else
-        return UIE_WRONG_KIND;
-    if (value) *value = v;
-    return 0;
-}
-
 int Combo_InsertComboItem(int panel, int control, int index, const std::string& text) {
     int err = 0;
     StringControl* c = ComboCtrl(panel, control, err);

@@ -11,7 +11,6 @@ constexpr int COMBO_ATTR_VISIBLE = 12;  // shows or hides the field together wit
 int Combo_NewComboBox(int panel, int control);
 int Combo_DiscardComboBox(int panel, int control);
 int Combo_SetComboAttribute(int panel, int control, int attribute, int value);
-int Combo_GetComboAttribute(int panel, int control, int attribute, int* value);
 int Combo_InsertComboItem(int panel, int control, int index, const std::string& text);  // index -1 appends
 int Combo_DeleteComboItem(int panel, int control, int index, int count);          // count -1: to the end
 int Combo_GetIndex(int panel, int control, const std::string& text, int* index);  // -1 when absent

@@ -8,9 +8,12 @@
 #include <QFrame>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "platform/ui/controls/control.h"
+#include "platform/ui/controls/decoration.h"
 #include "platform/ui/controls/tab.h"
 #include "platform/ui/panelfile.h"
 #include "platform/ui/ui_internal.h"
@@ -39,12 +42,14 @@ class PanelWidget : public QFrame {
         e->ignore();
         if (detail::Panel* p = FindPanel(handle)) DeliverPanelEvent(p, EVENT_CLOSE);
     }
-    // Right clicks on the panel's own background reach the panel callback.
+    // Right clicks on the panel's own background reach the panel callback. A left click there leaves
+    // the field typed into, as a click on any control does: its text is committed.
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::RightButton) {
             if (detail::Panel* p = FindPanel(handle)) DeliverPanelEvent(p, EVENT_RIGHT_CLICK);
             return;
         }
+        if (e->button() == Qt::LeftButton && PanelReachable(handle)) CommitTypedEdits(nullptr);
         QFrame::mousePressEvent(e);
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -219,7 +224,95 @@ int BuildPanel(DefReader& def, int parentHandle, QWidget* parentWidget, std::str
     // Frames and group boxes stay behind the controls they surround.
     for (auto& [id, c] : raw->controls)
         if (c->Place() == Control::LabelPlace::Inset) c->widget->lower();
+    ArrangeTabOrder(raw);
     return h;
+}
+
+namespace {
+
+// A control, or a frame with the controls inside it, in the panel's layout.
+struct LayoutItem {
+    QRect box;
+    Control* control = nullptr;
+    std::vector<LayoutItem> inside;  // a frame's
+};
+
+// Top to bottom; items whose tops lie within half the height of the lower of the two form a row,
+// read left to right.
+void SortByLayout(std::vector<LayoutItem>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const LayoutItem& a, const LayoutItem& b) {
+        return a.box.y() != b.box.y() ? a.box.y() < b.box.y() : a.box.x() < b.box.x();
+    });
+    std::vector<LayoutItem> ordered;
+    for (std::size_t start = 0; start < items.size();) {
+        const QRect first = items[start].box;
+        std::size_t end = start + 1;
+        while (end < items.size() &&
+               items[end].box.y() - first.y() < std::min(first.height(), items[end].box.height()) / 2)
+            ++end;
+        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(start),
+                         items.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const LayoutItem& a, const LayoutItem& b) { return a.box.x() < b.box.x(); });
+        start = end;
+    }
+    for (LayoutItem& item : items)
+        SortByLayout(item.inside);
+}
+
+void Flatten(const std::vector<LayoutItem>& items, std::vector<Control*>& out) {
+    for (const LayoutItem& item : items) {
+        out.push_back(item.control);
+        Flatten(item.inside, out);
+    }
+}
+
+}  // namespace
+
+std::vector<Control*> TabOrder(const Panel* p) {
+    // Each control goes into the smallest frame that holds it whole; frames into frames likewise.
+    std::vector<Control*> all, frames;
+    auto isFrame = [](const Control* c) { return dynamic_cast<const DecorationControl*>(c) != nullptr; };
+    for (const auto& [id, c] : p->controls) {
+        all.push_back(c.get());
+        if (isFrame(c.get())) frames.push_back(c.get());
+    }
+    auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+    std::map<const Control*, const Control*> frameOf;
+    for (const Control* c : all) {
+        const Control* best = nullptr;
+        for (const Control* f : frames)
+            if (f != c && f->geometry.contains(c->geometry) &&
+                (area(f->geometry) > area(c->geometry) ||
+                 (area(f->geometry) == area(c->geometry) && f->id < c->id)) &&
+                (!best || area(f->geometry) < area(best->geometry)))
+                best = f;
+        frameOf[c] = best;
+    }
+    // The tree of items, built from the outermost frame inwards.
+    std::map<const Control*, std::vector<Control*>> held;
+    for (Control* c : all)
+        held[frameOf[c]].push_back(c);
+    std::function<std::vector<LayoutItem>(const Control*)> itemsIn = [&](const Control* frame) {
+        std::vector<LayoutItem> items;
+        for (Control* c : held[frame])
+            items.push_back(LayoutItem{c->geometry, c, isFrame(c) ? itemsIn(c) : std::vector<LayoutItem>{}});
+        return items;
+    };
+    std::vector<LayoutItem> top = itemsIn(nullptr);
+    SortByLayout(top);
+    std::vector<Control*> order;
+    Flatten(top, order);
+    return order;
+}
+
+void ArrangeTabOrder(const Panel* p) {
+    QWidget* previous = nullptr;
+    for (Control* c : TabOrder(p)) {
+        QWidget* w = c->widget;
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 namespace {

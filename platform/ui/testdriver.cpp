@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <QPixmap>
+#include <algorithm>
 #include <memory>
 
 #include "platform/ui/controls/button.h"
@@ -119,15 +120,13 @@ bool HasFocus(int panel, int control) {
 bool PressTab(int panel, int control) {
     Control* c = Reachable(panel, control);
     if (!c) return false;
-    Panel* p = c->panel;
-    // the next control of the panel (by id) that takes the focus, round the end
+    // the next control of the panel in its tab order that takes the focus, round the end
+    const std::vector<Control*> order = TabOrder(c->panel);
+    const auto at = std::find(order.begin(), order.end(), c);
     Control* next = nullptr;
-    auto it = p->controls.upper_bound(control);
-    for (int pass = 0; pass < 2 && !next; ++pass) {
-        for (; it != p->controls.end() && !next; ++it)
-            if (it->second.get() != c && it->second->Focusable() && UserCanReach(it->second.get()))
-                next = it->second.get();
-        it = p->controls.begin();
+    for (std::size_t step = 1; step < order.size() && !next; ++step) {
+        Control* n = order[(static_cast<std::size_t>(at - order.begin()) + step) % order.size()];
+        if (n->Focusable() && UserCanReach(n)) next = n;
     }
     if (next)
         FocusIn(next);

@@ -45,6 +45,14 @@ int BuildPanel(DefReader& def, int parentHandle, QWidget* parentWidget, std::str
 // Checks one panel definition without building anything (used for every panel of a file).
 bool CheckPanel(DefReader& def, int depth);
 
+// The panel's controls in the order Tab visits them: as the panel is laid out, top to bottom and, in a
+// row, left to right; the controls inside a frame (a decoration around them) follow each other at the
+// frame's place. Controls that cannot take the focus are included; Tab passes them by.
+std::vector<Control*> TabOrder(const Panel* p);
+// Sets the focus chain of the panel's widgets in TabOrder (after the panel is built, and whenever a
+// control's widget is replaced).
+void ArrangeTabOrder(const Panel* p);
+
 // ---- user events ----
 // A user event on a control as the run-time delivers it: nothing for a dimmed or hidden control, a
 // hidden panel or one behind a modal popup. Before it, a value typed into another control and not yet

@@ -26,10 +26,10 @@ TEST_F(KeptSettings, DiscardRestoresSerialSettingsAndReconnects) {
     ASSERT_TRUE(Click(mainp(), v10::MAINP_CONNECT));
     EXPECT_TRUE(InterfaceShown());
     EXPECT_TRUE(Dimmed(ifp(), v10::INTERFACEP_ACCEPT));
-    EXPECT_EQ(v10::S.comprotocolold, 0);
-    EXPECT_EQ(v10::S.comportold, kCom);
-    EXPECT_STREQ(v10::S.ipBufOld, "localhost");
-    EXPECT_STREQ(v10::S.portNumStrOld, "5000");
+    EXPECT_EQ(sensorlink::g.comprotocolold, 0);
+    EXPECT_EQ(sensorlink::g.comportold, kCom);
+    EXPECT_STREQ(sensorlink::g.ipBufOld, "localhost");
+    EXPECT_STREQ(sensorlink::g.portNumStrOld, "5000");
 
     // The technician switches to TCP/IP and types another server...
     ASSERT_TRUE(plat::test::CommitValue(ifp(), v10::INTERFACEP_PROTOCOL, 1));

@@ -831,6 +831,9 @@ TEST_F(ProgramTest, AComPortWithoutADeviceIsReported) {
     Start();
     EXPECT_STRNE(sensorlink::g.szStatus, "");
     EXPECT_LT(sensorlink::g.ret, 0);
+    ASSERT_EQ(popups.count("message"), 1u);
+    EXPECT_EQ(popups.popups[0].title, "RS-232");
+    EXPECT_STREQ(popups.popups[0].text.c_str(), sensorlink::g.szStatus);
     ExpectTimeoutReport();
 }
 
@@ -856,11 +859,14 @@ TEST_F(ProgramTest, ARefusedPortAndAnUnknownHostAreReportedInTheTcpMessage) {
 }
 
 // The TCP port as the user types it: read up to the first character that is not a digit, and a
-// number beyond the range of int limited to it (and then refused as a port).
+// number beyond the range of int limited to it (and then refused as a port). The COM port typed
+// into its field (1 to 255): a number past the field's range, however far, is limited to it.
+enum class PortField { Tcp, Com };
 struct TypedPort {
     const char* name;
     std::string typed;  // "{port}" stands for the simulated sensor's port
     int portNum;        // what the connect uses (ignored where "{port}" is typed)
+    PortField field = PortField::Tcp;
 };
 
 void PrintTo(const TypedPort& c, std::ostream* os) {
@@ -874,6 +880,22 @@ TEST_P(PortTyped, IsReadAsAWholeNumberWithinTheIntRange) {
     SettingsFor(Wire::Tcp);
     Start();
     ASSERT_EQ(MainStatus(), kVersion);
+    if (c.field == PortField::Com) {
+        // the port's link points at no device
+        ASSERT_EQ(::symlink("/nonexistent/tty", dir.file("COM" + std::to_string(c.portNum)).c_str()), 0);
+        plat::DisplayPanel(ifp());
+        ASSERT_TRUE(plat::test::CommitValue(ifp(), v16::INTERFACEP_PROTOCOL, 0));
+        ASSERT_TRUE(plat::test::CommitValue(ifp(), v16::INTERFACEP_COMPORT, 7));
+        ASSERT_TRUE(plat::test::TypeText(ifp(), v16::INTERFACEP_COMPORT, c.typed));
+        ASSERT_TRUE(plat::test::PressTab(ifp(), v16::INTERFACEP_COMPORT));
+        EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), c.portNum);
+        ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+        EXPECT_EQ(sensorlink::g.comport, c.portNum);
+        ASSERT_EQ(popups.count("message"), 1u);  // no such port
+        EXPECT_EQ(popups.popups[0].title, sensorlink::kSerialMessageTitle);
+        ExpectTimeoutReport();
+        return;
+    }
     std::string typed = c.typed;
     const std::size_t at = typed.find("{port}");
     const bool toSensor = at != std::string::npos;
@@ -903,7 +925,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedPort{"OneBelowTheSmallestInt", "-2147483649", INT_MIN},
                       TypedPort{"ThirtyNinesNegative", "-" + std::string(30, '9'), INT_MIN},
                       TypedPort{"Negative", "-5", -5}, TypedPort{"NoDigits", "port", 0},
-                      TypedPort{"Empty", "", 0}, TypedPort{"TwoSigns", "+-5", 0}),
+                      TypedPort{"Empty", "", 0}, TypedPort{"TwoSigns", "+-5", 0},
+                      TypedPort{"ComPortAboveItsRange", "70000", 255, PortField::Com},
+                      TypedPort{"ComPortPastTheIntRange", "2147483648", 255, PortField::Com},
+                      TypedPort{"ComPortPastTheWidestInteger", std::string(30, '9'), 255, PortField::Com},
+                      TypedPort{"ComPortFarBelowItsRange", "-" + std::string(30, '9'), 1, PortField::Com}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the end ----

@@ -109,7 +109,14 @@ bool NumericControl::Parse(const QString& text, double& v) const {
     }
     const qlonglong n = t.toLongLong(&ok);
     v = static_cast<double>(n);
-    return ok;
+    if (!ok) {
+        // Digits beyond the range of the widest integer stand for a number past either end of it;
+        // Limit brings it into the field's range, as it does any other number out of range.
+        static const QRegularExpression digits(R"(^[+-]?\d+$)");
+        if (!digits.match(t).hasMatch()) return false;
+        v = t.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
+    }
+    return true;
 }
 
 double NumericControl::Limit(double v) const {

@@ -1,8 +1,10 @@
 #include "platform/ui/controls/string.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 
@@ -27,6 +29,41 @@ class MaskStyle : public QProxyStyle {
 StringControl* Find(int panel, int control) {
     return dynamic_cast<StringControl*>(FindControl(panel, control));
 }
+
+// The combo box's widget. Its list opens on the entry the field shows, and going through the entries
+// by key or wheel starts there: typing does not move the box's own current entry, so it is set from
+// the field's text first. Opening the list leaves the field, so a typed text is committed first and
+// the list opens with the entries that the commit leaves.
+class HistoryBox : public QComboBox {
+  public:
+    HistoryBox(int panel, int control, QWidget* parent)
+        : QComboBox(parent), panel_(panel), control_(control) {}
+
+    void showPopup() override {
+        CommitTypedEdits(nullptr);
+        StringControl* c = Find(panel_, control_);
+        if (!c || c->widget != this) return;  // the commit's callback took the box away
+        c->ShowEntryInList();
+        QComboBox::showPopup();
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const int k = e->key();
+        if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown) ShowEntry();
+        QComboBox::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        ShowEntry();
+        QComboBox::wheelEvent(e);
+    }
+
+  private:
+    void ShowEntry() {
+        if (StringControl* c = Find(panel_, control_); c && c->widget == this) c->ShowEntryInList();
+    }
+    int panel_, control_;
+};
 
 }  // namespace
 
@@ -102,6 +139,7 @@ int StringControl::SetText(const std::string& s) {
     e->setText(QString::fromStdString(s));
     e->setCursorPosition(0);
     committed_ = e->text().toStdString();
+    ShowEntryInList();
     return 0;
 }
 
@@ -205,7 +243,7 @@ void StringControl::MakeCombo() {
     DropTypedEdit(this);
     typed_ = false;
     auto* old = qobject_cast<QLineEdit*>(widget.data());
-    auto* box = new QComboBox(old->parentWidget());
+    auto* box = new HistoryBox(Handle(), id, old->parentWidget());
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setGeometry(geometry);
@@ -222,6 +260,7 @@ void StringControl::MakeCombo() {
     ApplyLook();
     ApplyMode();
     ApplyVisibility();
+    ArrangeTabOrder(panel);  // the new widget takes the field's place in the focus chain
 }
 
 void StringControl::MakeLine() {
@@ -245,6 +284,7 @@ void StringControl::MakeLine() {
     ApplyLook();
     ApplyMode();
     ApplyVisibility();
+    ArrangeTabOrder(panel);
 }
 
 void StringControl::SetComboFrameColor(int color) {
@@ -268,6 +308,31 @@ bool StringControl::PickItem(int index, bool& changed) {
     return true;
 }
 
+void StringControl::ShowEntryInList() {
+    auto* box = combo_ ? qobject_cast<QComboBox*>(widget.data()) : nullptr;
+    if (!box) return;
+    QLineEdit* e = box->lineEdit();
+    const QSignalBlocker blockBox(box);
+    const QSignalBlocker blockEdit(e);
+    const int index = CurrentIndex();
+    if (box->currentIndex() == index) return;
+    const QString text = e->text();
+    const int cursor = e->cursorPosition();
+    const int selStart = e->selectionStart();
+    const int selLength = e->selectionLength();
+    box->setCurrentIndex(index);  // sets the text of the entry, or none
+    e->setText(text);
+    if (selStart >= 0 && selLength > 0) {
+        // the selection as it was, the cursor at the same end of it
+        if (cursor == selStart)
+            e->setSelection(selStart + selLength, -selLength);
+        else
+            e->setSelection(selStart, selLength);
+    } else {
+        e->setCursorPosition(cursor);
+    }
+}
+
 int StringControl::InsertItem(int index, const std::string& label, int) {
     auto* box = qobject_cast<QComboBox*>(widget.data());
     if (!combo_ || !box) return UIE_WRONG_KIND;
@@ -278,6 +343,7 @@ int StringControl::InsertItem(int index, const std::string& label, int) {
     items_.insert(items_.begin() + index, label);
     box->insertItem(index, QString::fromStdString(label));
     box->lineEdit()->setText(keep);
+    ShowEntryInList();
     return index;
 }
 
@@ -293,6 +359,7 @@ int StringControl::DeleteItems(int index, int count) {
     for (int i = 0; i < count; ++i)
         box->removeItem(index);
     box->lineEdit()->setText(keep);
+    ShowEntryInList();
     return 0;
 }
 
@@ -305,6 +372,7 @@ int StringControl::ReplaceItem(int index, const std::string& label, int) {
     items_[static_cast<std::size_t>(index)] = label;
     box->setItemText(index, QString::fromStdString(label));
     box->lineEdit()->setText(keep);
+    ShowEntryInList();
     return 0;
 }
 

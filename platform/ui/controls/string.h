@@ -54,8 +54,9 @@ class StringControl : public Control, public ListItems {
     void MakeCombo();
     void MakeLine();
     void SetComboFrameColor(int color);
-    int ComboFrameColor() const { return comboFrameColor_; }
     bool PickItem(int index, bool& changed);  // the user chooses an entry of the list
+    // The list's current entry becomes the one the field shows (none when the text is no entry).
+    void ShowEntryInList();
 
     // The password instrument.
     bool IsPassword() const { return password_; }
