@@ -20,7 +20,7 @@ void RegisterCallbacks() {
         {"CBF_DispStatus", comp::CBF_DispStatus},
         {"CBF_ButtonConnect", CBF_ButtonConnect},
         {"CBF_ButtonDiscard", CBF_ButtonDiscard},
-        {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
+        {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
     sensorlink::AddInterfacePanelCallbacks(t);
@@ -88,7 +88,17 @@ void InitAll() {
     S.file_name = S.proj_dir;
     SetUpBranding();
     branding::ShowLogo(5);
+    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
+}
+
+std::vector<comp::PanelControl> ConnectBusyControls() {
+    std::vector<comp::PanelControl> controls;
+    for (int n = 1; n <= 5; ++n)
+        controls.push_back({S.datapanel[static_cast<std::size_t>(n)], IdsOf(n).send});
+    controls.push_back({S.interfacepanel, INTERFACEP_TRY});
+    controls.push_back({S.interfacepanel, INTERFACEP_DISCARD});
+    return controls;
 }
 
 void SetChildPanel() {
@@ -106,14 +116,11 @@ void ShowChildPanel() {
 }
 
 int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT && S.uploading) {
-        // The panel that is writing its tables stays in front: the ring goes back to its type.
-        plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(S.selSensor));
-    } else if (event == plat::EVENT_COMMIT) {
+    // While a panel writes its tables the ring is dimmed: that panel stays in front.
+    if (event == plat::EVENT_COMMIT && !S.uploading)
         ShowChildPanel();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
+    else if (event == plat::EVENT_RIGHT_CLICK)
         plat::MessagePopup("INFO!", kSensorHelp);
-    }
     return 0;
 }
 
@@ -135,6 +142,13 @@ int CBF_ButtonConnect(int, int, int event, void*, int, int) {
     return 0;
 }
 
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
+    if (event != plat::EVENT_COMMIT)
+        return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
+    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
+    return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
+}
+
 int CBF_ButtonDiscard(int, int, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT) {
         if (S.uploading) return 0;
@@ -145,6 +159,7 @@ int CBF_ButtonDiscard(int, int, int event, void*, int, int) {
         plat::SetCtrlVal(ip, INTERFACEP_PORT, S.portNumStrOld);
         plat::SetCtrlAttribute(ip, INTERFACEP_ACCEPT, plat::ATTR_DIMMED, 1);
         sensorlink::InitConnectPanel();
+        const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
         sensorlink::TryToConnect();
     } else if (event == plat::EVENT_RIGHT_CLICK) {
         plat::MessagePopup("INFO!", InfoButtonDiscard);
