@@ -180,8 +180,8 @@ void ShowOnly(int n, int show, std::initializer_list<int> hide) {
     plat::SetCtrlAttribute(p, show, plat::ATTR_VISIBLE, 1);
 }
 
-// ---- callbacks (commit only; while an upload runs they do nothing, so that what is sent is what
-// the panel shows) ----
+// ---- callbacks (commit only; while an upload runs they are dimmed and do nothing, so that what
+// is sent is what the panel shows) ----
 
 namespace {
 
@@ -191,6 +191,7 @@ bool Acts(int event) {
 
 int OnSend(int n, int event) {
     if (!Acts(event)) return 0;
+    const comp::DimmedWhileBusy dimmed(UploadBusyControls(n));
     S.uploading = true;
     SendSequence(n);
     S.uploading = false;

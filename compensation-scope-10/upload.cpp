@@ -17,4 +17,19 @@ bool SendParaDataP(int n) {
     return comp::SendUpload(plan, options);
 }
 
+std::vector<comp::PanelControl> UploadBusyControls(int n) {
+    const PanelIds& ids = IdsOf(n);
+    const int p = S.datapanel[static_cast<std::size_t>(n)];
+    return {{p, ids.send},
+            {p, ids.calcCurves},
+            {p, ids.calcCalib},
+            {p, ids.saveEqu},
+            {p, ids.getEqu},
+            {p, ids.temp},
+            {S.mainpanel, MAINP_SENSOR},
+            {S.mainpanel, MAINP_CONNECT},
+            {S.interfacepanel, INTERFACEP_TRY},
+            {S.interfacepanel, INTERFACEP_DISCARD}};
+}
+
 }  // namespace v10

@@ -1,5 +1,7 @@
 #include "compensation-scope-10/varodyne10.h"
 
+#include <optional>
+
 #include "branding/logo.h"
 #include "compensation/scope.h"
 #include "platform/ui/ui.h"
@@ -8,6 +10,11 @@
 namespace v10 {
 
 State S;
+
+namespace {
+// What DISCARD's reconnect dims, kept from its start to its end.
+std::optional<comp::DimmedWhileBusy> reconnectDimmed;
+}  // namespace
 
 // Defined beside the callbacks they list.
 void AddDataPanelCallbacks(plat::CallbackTable& t);
@@ -20,7 +27,7 @@ void RegisterCallbacks() {
         {"CBF_DispStatus", comp::CBF_DispStatus},
         {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
         {"CBF_ButtonDiscard", sensorlink::CBF_ButtonDiscard},
-        {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
+        {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
     sensorlink::AddInterfacePanelCallbacks(t);
@@ -45,6 +52,9 @@ sensorlink::LinkConfig LinkSetUp() {
     // the link stays as it is while a data panel writes its tables
     c.connectRefused = [] { return S.uploading; };
     c.discardRefused = [] { return S.uploading; };
+    // DISCARD's reconnect waits for the sensor: what refuses a click meanwhile is dimmed.
+    c.beginReconnect = [] { reconnectDimmed.emplace(ConnectBusyControls()); };
+    c.endReconnect = [] { reconnectDimmed.reset(); };
     return c;
 }
 
@@ -91,7 +101,17 @@ void InitAll() {
     S.file_name = S.proj_dir;
     SetUpBranding();
     branding::ShowLogo(5);
+    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
+}
+
+std::vector<comp::PanelControl> ConnectBusyControls() {
+    std::vector<comp::PanelControl> controls;
+    for (int n = 1; n <= 5; ++n)
+        controls.push_back({S.datapanel[static_cast<std::size_t>(n)], IdsOf(n).send});
+    controls.push_back({S.interfacepanel, INTERFACEP_TRY});
+    controls.push_back({S.interfacepanel, INTERFACEP_DISCARD});
+    return controls;
 }
 
 void SetChildPanel() {
@@ -109,15 +129,19 @@ void ShowChildPanel() {
 }
 
 int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT && S.uploading) {
-        // The panel that is writing its tables stays in front: the ring goes back to its type.
-        plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(S.selSensor));
-    } else if (event == plat::EVENT_COMMIT) {
+    // While a panel writes its tables the ring is dimmed: that panel stays in front.
+    if (event == plat::EVENT_COMMIT && !S.uploading)
         ShowChildPanel();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
+    else if (event == plat::EVENT_RIGHT_CLICK)
         plat::MessagePopup("INFO!", kSensorHelp);
-    }
     return 0;
+}
+
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
+    if (event != plat::EVENT_COMMIT)
+        return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
+    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
+    return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
 }
 
 }  // namespace v10

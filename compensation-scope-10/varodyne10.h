@@ -13,6 +13,7 @@
 #include "compensation-scope-10/core/sensor_types.h"
 #include "compensation-scope-10/core/upload_layout.h"
 #include "compensation-scope-10/ids.h"
+#include "compensation/busy.h"
 #include "link/link.h"
 
 namespace v10 {
@@ -25,6 +26,7 @@ struct PanelIds {
     int saveLed, saveStatus, progress;
     int chartAll, cfChartAll;
     std::array<int, 3> chart, cfChart;  // red, green, blue (three-channel panels only)
+    int send, saveEqu, getEqu, calcCurves, calcCalib;
 };
 inline constexpr PanelIds kThreeChannelIds = {kThreeChannels,
                                               DATAP_COEF_FIRST,
@@ -37,11 +39,17 @@ inline constexpr PanelIds kThreeChannelIds = {kThreeChannels,
                                               DATAP_CHART_ALL,
                                               DATAP_CFCHART_ALL,
                                               {DATAP_CHART_RED, DATAP_CHART_GREEN, DATAP_CHART_BLUE},
-                                              {DATAP_CFCHART_RED, DATAP_CFCHART_GREEN, DATAP_CFCHART_BLUE}};
+                                              {DATAP_CFCHART_RED, DATAP_CFCHART_GREEN, DATAP_CFCHART_BLUE},
+                                              DATAP_SEND,
+                                              DATAP_SAVEEQU,
+                                              DATAP_GETEQU,
+                                              DATAP_CALCCURVES,
+                                              DATAP_CALCCALIB};
 inline constexpr PanelIds kSixChannelIds = {
-    kSixChannels,          DATAP3_COEF_FIRST, DATAP3_TEMP,       DATAP3_CURVE_FIRST,
-    DATAP3_SETPOINT_FIRST, DATAP3_SAVELED,    DATAP3_SAVESTATUS, DATAP3_PROGRESS,
-    DATAP3_CHART,          DATAP3_CFCHART,    {0, 0, 0},         {0, 0, 0}};
+    kSixChannels,      DATAP3_COEF_FIRST, DATAP3_TEMP,     DATAP3_CURVE_FIRST, DATAP3_SETPOINT_FIRST,
+    DATAP3_SAVELED,    DATAP3_SAVESTATUS, DATAP3_PROGRESS, DATAP3_CHART,       DATAP3_CFCHART,
+    {0, 0, 0},         {0, 0, 0},         DATAP3_SEND,     DATAP3_SAVEEQU,     DATAP3_GETEQU,
+    DATAP3_CALCCURVES, DATAP3_CALCCALIB};
 // The controls of data panel n (1..5).
 const PanelIds& IdsOf(int n);
 
@@ -105,10 +113,20 @@ void ShowOnly(int n, int show, std::initializer_list<int> hide);
 // ---- uploads (upload.cpp) ----
 // Writes the panel's tables into the sensor; true only when every frame was echoed.
 bool SendParaDataP(int n);
+// What refuses a click while data panel n writes its tables, and so is dimmed meanwhile: the panel's
+// SEND (one request at a time), its CALC CURVES, CALC FACTORS, SAVE and LOAD EQUATION and T (what is
+// sent stays what the panel shows), the sensor-type ring (the panel stays in front), CONNECT and the
+// connection panel's TRY and DISCARD (the link stays as it is).
+std::vector<comp::PanelControl> UploadBusyControls(int n);
+// What refuses a click while a connect awaits the sensor's version, and so is dimmed meanwhile: SEND
+// on every data panel, and TRY and DISCARD.
+std::vector<comp::PanelControl> ConnectBusyControls();
 
 // ---- callbacks ----
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);
+// The connection panel's TRY: the link's connect, with ConnectBusyControls dimmed.
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 
 #define V10_DATAPANEL_CALLBACKS(N)                                                                      \
     int CBF_DATAP##N(int panel, int event, void* cbd, int e1, int e2);                                  \

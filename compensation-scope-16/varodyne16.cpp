@@ -30,7 +30,7 @@ void RegisterCallbacks() {
         {"CBF_ButtonResetCoeff", CBF_ButtonResetCoeff},
         {"CBF_ButtonConnect", CBF_ButtonConnect},
         {"CBF_EditSelectBaudrate", sensorlink::CBF_EditSelectBaudrate},
-        {"CBF_ButtonTryToConnect", sensorlink::CBF_ButtonTryToConnect},
+        {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
     sensorlink::AddInterfacePanelCallbacks(t);
@@ -88,7 +88,20 @@ void InitAll() {
     S.proj_dir = plat::GetProjectDir();
     S.file_name = S.proj_dir;
     S.dataFileName = S.proj_dir;
+    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
+}
+
+std::vector<comp::PanelControl> UploadBusyControls() {
+    return {{S.mainpanel, MAINP_SEND},
+            {S.mainpanel, MAINP_LOAD},
+            {S.mainpanel, MAINP_SENSOR},
+            {S.mainpanel, MAINP_CONNECT},
+            {S.interfacepanel, INTERFACEP_TRY}};
+}
+
+std::vector<comp::PanelControl> ConnectBusyControls() {
+    return {{S.mainpanel, MAINP_SEND}};
 }
 
 namespace {
@@ -145,6 +158,13 @@ int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int 
     if (S.uploading) return 0;  // the link stays as it is while the tables are written
     return sensorlink::CBF_ButtonConnect(panel, control, event, cbd, e1, e2);
 }
+
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
+    if (event != plat::EVENT_COMMIT)
+        return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
+    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
+    return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
+}
 int CBF_TabData(int, int, int, void*, int, int) {
     return 0;
 }
@@ -153,12 +173,10 @@ int CBF_TabCalCurve(int, int, int, void*, int, int) {
 }
 
 int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT && S.uploading) {
-        // The type is fixed while its tables are being written: the ring goes back to it.
-        plat::SetCtrlVal(S.mainpanel, MAINP_SENSOR, static_cast<int>(S.profile.selSensor));
-    } else if (event == plat::EVENT_COMMIT) {
+    // While the tables are written the ring is dimmed: the type stays the one being sent.
+    if (event == plat::EVENT_COMMIT && !S.uploading)
         ShowChildPanel();
-    } else if (event == plat::EVENT_RIGHT_CLICK)
+    else if (event == plat::EVENT_RIGHT_CLICK)
         plat::MessagePopup("INFO!", kSensorHelp);
     return 0;
 }

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "compensation/busy.h"
 
 #include "compensation-scope-16/core/v16core.h"
 #include "compensation-scope-16/ids.h"
@@ -74,8 +77,16 @@ void CalcCfCurves();
 UploadPlanResult CalcUpload();
 // The upload of the tables: true when every frame was echoed.
 bool SendParaData(const UploadPlan& plan);
+// What refuses a click while the tables are written, and so is dimmed meanwhile: SEND (one request
+// at a time), LOAD DATA FILE, the sensor-type ring (the type stays the one whose tables are sent),
+// CONNECT and the connection panel's TRY (the link stays as it is).
+std::vector<comp::PanelControl> UploadBusyControls();
+// What refuses a click while a connect awaits the sensor's version, and so is dimmed meanwhile: SEND.
+std::vector<comp::PanelControl> ConnectBusyControls();
 
 int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+// The connection panel's TRY: the link's connect, with ConnectBusyControls dimmed.
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_Graph_Dat(int panel, int control, int event, void* cbd, int e1, int e2);

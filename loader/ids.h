@@ -13,8 +13,8 @@ constexpr int PASSWORDP = 4;
 
 // firmware-update panel
 constexpr int FWUDP_COMPORT = 3;
-constexpr int FWUDP_TRY = 4;         // the five action buttons dimmed while an action runs:
-constexpr int FWUDP_READEEPROM = 5;  //   4, 5, 6, 11, 12
+constexpr int FWUDP_TRY = 4;  // the five action buttons 4, 5, 6, 11, 12
+constexpr int FWUDP_READEEPROM = 5;
 constexpr int FWUDP_SAVEEEPROM = 6;
 constexpr int FWUDP_CLEAR = 7;
 constexpr int FWUDP_DISARM = 8;

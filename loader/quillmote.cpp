@@ -19,7 +19,10 @@ namespace {
 // first start. The technician changes it with quillmote-password (README).
 constexpr const char* kDeliveredPassword = "falcon";
 
-constexpr int kActionButtons[] = {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPROM, FWUDP_READFW, FWUDP_ARM};
+// Dimmed while an action runs: the five action buttons, and CLEAR and the backup-file display (whose
+// commit reads firmware), which refuse meanwhile too. DISARM stays live.
+constexpr int kDimmedWhileBusy[] = {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPROM, FWUDP_READFW,
+                                    FWUDP_ARM, FWUDP_CLEAR,      FWUDP_BACKUPFILE};
 
 }  // namespace
 
@@ -139,7 +142,7 @@ void AppendStatus(const std::string& message) {
 }
 
 void SetButtonsDimmed(int dimmed) {
-    for (int c : kActionButtons)
+    for (int c : kDimmedWhileBusy)
         plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, dimmed);
     S.busy = dimmed != 0;
     plat::ProcessSystemEvents();

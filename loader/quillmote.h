@@ -144,6 +144,8 @@ void InitAll();
 // The sensor link's set-up for this program: the serial part only, 4096-byte queues, XON/XOFF
 // switched off, and a port that does not open reported in the status box.
 sensorlink::LinkConfig LinkSetUp();
+// Dims (1) or undims (0) what refuses a click while an action runs: the five action buttons, CLEAR
+// and the backup-file display; then runs the pending events.
 void SetButtonsDimmed(int dimmed);
 // The help text of a control in a popup titled "INFO!" on a right click (not while an action runs).
 int Help(int event, const char* helpText);

@@ -84,9 +84,6 @@ void SetWaitCursor(int on) {
 void SetPopupResponder(PopupResponder responder) {
     g_responder = std::move(responder);
 }
-bool HasPopupResponder() {
-    return static_cast<bool>(g_responder);
-}
 
 namespace {
 QWidget* ActiveParent() {

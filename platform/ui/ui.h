@@ -426,7 +426,6 @@ struct PopupAnswer {
 // Tests install a responder: popups are then recorded and answered without a dialog.
 using PopupResponder = std::function<PopupAnswer(const PopupRecord&)>;
 void SetPopupResponder(PopupResponder responder);
-bool HasPopupResponder();
 
 // ---- toolkit look ----
 // Applies the suite's common palette and style once the application exists.

@@ -235,32 +235,108 @@ TEST_F(Upload, ValuesThatAreNotSentDoNotBlock) {
     EXPECT_EQ(popups.count("message"), 0u);
 }
 
-// While the tables go out, the panels' buttons, the ring, CONNECT and DISCARD do nothing, so what
-// is sent is what the panel computed and shows.
-TEST_F(Upload, NothingElseActsWhileAnUploadRuns) {
-    StartType(Wire::Tcp, kTypes[0]);
+// While the tables go out, what refuses a click is dimmed: the panel's SEND, CALC and equation
+// buttons and T, the ring, CONNECT, TRY and DISCARD (the driver's clicks are refused like a user's),
+// so what is sent is what the panel computed and shows. Afterwards each control is as it was
+// before, also after a time-out.
+struct BusyCase {
+    const char* name;
+    int typeIndex;
+    bool timeout;  // the fifth write frame gets no echo
+};
+
+class UploadBusy : public Upload, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(UploadBusy, WhatRefusesAClickIsDimmedWhileTheTablesAreWrittenAndPutBackAfter) {
+    const BusyCase& bc = GetParam();
+    const TypeCase& type = kTypes[bc.typeIndex];
+    StartType(Wire::Tcp, type);
     TypeCoefficients();
-    sensor.pushFault(Fault::late(0.05).forOrder(182));
-    bool acted = false;
-    plat::test::AfterProcessEvents(3, [&] {
-        Send();
-        Click(p(), v10::DATAP_CALCCURVES);
-        Click(p(), v10::DATAP_GETEQU);
-        Click(mainp(), v10::MAINP_CONNECT);
-        plat::test::CommitValue(mainp(), v10::MAINP_SENSOR, 400);
-        acted = true;
-    });
+    plat::DisplayPanel(ifp());  // the connection panel left open: TRY and DISCARD refuse too
+    const std::vector<std::pair<int, int>> refusing = {{p(), ids().send},
+                                                       {p(), ids().calcCurves},
+                                                       {p(), ids().calcCalib},
+                                                       {p(), ids().saveEqu},
+                                                       {p(), ids().getEqu},
+                                                       {p(), ids().temp},
+                                                       {mainp(), v10::MAINP_SENSOR},
+                                                       {mainp(), v10::MAINP_CONNECT},
+                                                       {ifp(), v10::INTERFACEP_TRY},
+                                                       {ifp(), v10::INTERFACEP_DISCARD}};
+    std::vector<bool> before;
+    for (auto [panel, control] : refusing)
+        before.push_back(Dimmed(panel, control));
+
+    testsupport::SensorClock fast(sensor, 20);  // only the silence flies
+    sensor.clearLog();
+    if (bc.timeout)
+        sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + Erases(type.code).size() + 5));
+    bool checked = false;
+    plat::test::When([this] { return Uploads().size() >= 3u; },
+                     [&] {
+                         checked = true;
+                         for (auto [panel, control] : refusing)
+                             EXPECT_TRUE(Dimmed(panel, control)) << control;
+                         EXPECT_FALSE(Dimmed(p(), ids().coefFirst));  // fields keep what is typed
+                         EXPECT_FALSE(Send());
+                         EXPECT_FALSE(Click(p(), ids().calcCurves));
+                         EXPECT_FALSE(Click(p(), ids().getEqu));
+                         EXPECT_FALSE(Type(p(), ids().temp, 60));
+                         EXPECT_FALSE(Click(mainp(), v10::MAINP_CONNECT));
+                         EXPECT_FALSE(plat::test::CommitValue(mainp(), v10::MAINP_SENSOR, 500));
+                         EXPECT_FALSE(Click(ifp(), v10::INTERFACEP_TRY));
+                         EXPECT_FALSE(Click(ifp(), v10::INTERFACEP_DISCARD));
+                     });
     popups.files = {dir.file("none.equ")};
     ASSERT_TRUE(Send());
-    sensor.clearFaults();
-    EXPECT_TRUE(acted);
-    EXPECT_EQ(Status(), "SUCCESS");
-    EXPECT_EQ(Uploads().size(), 33u);
-    EXPECT_FALSE(InterfaceShown());
-    EXPECT_EQ(Int(mainp(), v10::MAINP_SENSOR), 100);
-    EXPECT_EQ(ShownDataPanels(), std::vector<int>{1});
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Status(), bc.timeout ? "FAILURE" : "SUCCESS");
+    const std::size_t frames =
+        Erases(type.code).size() + static_cast<std::size_t>(Channels(type.code) * TableLen(type.code) / 10);
+    EXPECT_EQ(Uploads().size(), bc.timeout ? Erases(type.code).size() + 5 : frames);
+    EXPECT_EQ(Int(mainp(), v10::MAINP_SENSOR), type.code);
+    EXPECT_EQ(ShownDataPanels(), std::vector<int>{type.panel});
     EXPECT_EQ(popups.count("file"), 0u);
-    EXPECT_EQ(sensor.word(0x1400 + 50), Expected(0, 50));
+    EXPECT_EQ(Int(p(), ids().temp), 25);
+    if (!bc.timeout) {
+        EXPECT_EQ(sensor.word(static_cast<std::uint16_t>(Address(type.code, 0, 50))), Expected(0, 50));
+    }
+    for (std::size_t i = 0; i < refusing.size(); ++i)
+        EXPECT_EQ(Dimmed(refusing[i].first, refusing[i].second), before[i]) << refusing[i].second;
+    EXPECT_TRUE(plat::test::CommitValue(mainp(), v10::MAINP_SENSOR, 500));  // the ring acts again
+    EXPECT_EQ(ShownDataPanels(), std::vector<int>{4});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, UploadBusy,
+                         ::testing::Values(BusyCase{"three_channels_success", 0, false},
+                                           BusyCase{"three_channels_timeout", 0, true},
+                                           BusyCase{"six_channels_timeout", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While a connect awaits the sensor's version, SEND, TRY and DISCARD are dimmed: a second request
+// would be refused.
+TEST_F(Upload, SendTryAndDiscardAreDimmedWhileAConnectAwaitsTheVersion) {
+    StartType(Wire::Tcp, kTypes[0]);
+    ASSERT_TRUE(Click(mainp(), v10::MAINP_CONNECT));
+    sensor.pushFault(Fault::late(0.3).forOrder(sensorlink::ReadVersionOrder));
+    bool checked = false;
+    plat::test::When([this] { return sensor.requests().size() >= 2u; },
+                     [&] {
+                         checked = true;
+                         EXPECT_TRUE(Dimmed(p(), ids().send));
+                         EXPECT_TRUE(Dimmed(ifp(), v10::INTERFACEP_TRY));
+                         EXPECT_TRUE(Dimmed(ifp(), v10::INTERFACEP_DISCARD));
+                         EXPECT_FALSE(Send());
+                         EXPECT_FALSE(Click(ifp(), v10::INTERFACEP_TRY));
+                         EXPECT_FALSE(Dimmed(p(), ids().calcCurves));
+                     });
+    ASSERT_TRUE(Click(ifp(), v10::INTERFACEP_DISCARD));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(MainStatus(), Version(kTypes[0].version));
+    for (int c : {v10::INTERFACEP_TRY, v10::INTERFACEP_DISCARD})
+        EXPECT_FALSE(Dimmed(ifp(), c)) << c;
+    EXPECT_FALSE(Dimmed(p(), ids().send));
+    EXPECT_EQ(sensor.requests().size(), 2u);  // the two version requests, nothing else
 }
 
 }  // namespace

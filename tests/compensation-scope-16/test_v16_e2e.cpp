@@ -205,25 +205,93 @@ TEST_F(V16Test, AFactorThatDoesNotFitSixteenBitsIsNotSentWrapped) {
     EXPECT_EQ(Erases(), 0);
 }
 
-TEST_F(V16Test, NothingButTheRunningUploadActsWhileItRuns) {
+// While the tables go out, what refuses a click is dimmed (the driver's clicks are refused like a
+// user's); afterwards each control is as it was before, also after a time-out.
+struct BusyCase {
+    const char* name;
+    bool timeout;          // the fifth write frame gets no echo
+    bool tryDimmedBefore;  // TRY was dimmed before SEND, so it stays dimmed after
+};
+
+class V16UploadBusy : public V16Test, public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(V16UploadBusy, WhatRefusesAClickIsDimmedWhileTheTablesAreWrittenAndPutBackAfter) {
+    const BusyCase& bc = GetParam();
     StartWith(Wire::Tcp, kTypes[0].version);
     TypeCoefficients();
-    sensor.pushFault(Fault::late(0.05).forOrder(182));
-    int sendsSeen = -1;
-    plat::test::AfterProcessEvents(3, [&] {
-        Send();                                                    // a second SEND
-        plat::test::Click(mainp(), v16::MAINP_CONNECT);            // CONNECT
-        plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 400);  // the type ring
-        sendsSeen = static_cast<int>(sensor.requests().size());
-    });
+    plat::DisplayPanel(ifp());  // the connection panel left open: its TRY refuses too
+    if (bc.tryDimmedBefore) plat::SetCtrlAttribute(ifp(), v16::INTERFACEP_TRY, plat::ATTR_DIMMED, 1);
+    const std::vector<std::pair<int, int>> refusing = {{mainp(), v16::MAINP_SEND},
+                                                       {mainp(), v16::MAINP_LOAD},
+                                                       {mainp(), v16::MAINP_SENSOR},
+                                                       {mainp(), v16::MAINP_CONNECT},
+                                                       {ifp(), v16::INTERFACEP_TRY}};
+    const std::vector<std::pair<int, int>> live = {
+        {mainp(), v16::MAINP_CALCCURVES},        {mainp(), v16::MAINP_CALCCALIB},
+        {mainp(), v16::MAINP_SAVEEQU},           {mainp(), v16::MAINP_GETEQU},
+        {mainp(), v16::MAINP_RESETCOEF},         {mainp(), v16::MAINP_SETPOINT},
+        {v16::S.tabDatPanel[0], v16::PAGE_ORDER}};
+    std::vector<bool> before;
+    for (auto [panel, control] : refusing)
+        before.push_back(Dimmed(panel, control));
+
+    testsupport::SensorClock fast(sensor, 20);  // only the silence flies
+    if (bc.timeout) sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + 3 + 5));
+    bool checked = false;
+    plat::test::When([this] { return sensor.requests().size() >= 1u + 3u + 2u; },
+                     [&] {
+                         checked = true;
+                         for (auto [panel, control] : refusing)
+                             EXPECT_TRUE(Dimmed(panel, control)) << control;
+                         for (auto [panel, control] : live)
+                             EXPECT_FALSE(Dimmed(panel, control)) << control;
+                         EXPECT_FALSE(Send());
+                         EXPECT_FALSE(plat::test::Click(mainp(), v16::MAINP_LOAD));
+                         EXPECT_FALSE(plat::test::Click(mainp(), v16::MAINP_CONNECT));
+                         EXPECT_FALSE(plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 400));
+                         EXPECT_FALSE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+                     });
     ASSERT_TRUE(Send());
-    sensor.clearFaults();
-    EXPECT_EQ(UploadStatus(), "SUCCESS");
-    EXPECT_GE(sendsSeen, 1);
-    EXPECT_EQ(sensor.requests().size(), 1u + 3u + 30u);
-    EXPECT_FALSE(InterfaceShown());
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(UploadStatus(), bc.timeout ? "FAILURE" : "SUCCESS");
+    EXPECT_EQ(sensor.requests().size(), bc.timeout ? 1u + 3u + 5u : 1u + 3u + 30u);
+    EXPECT_EQ(popups.count("file"), 0u);
     EXPECT_EQ(Int(mainp(), v16::MAINP_SENSOR), 100);
     EXPECT_EQ(v16::S.profile.anzChannel, 3);
+    for (std::size_t i = 0; i < refusing.size(); ++i)
+        EXPECT_EQ(Dimmed(refusing[i].first, refusing[i].second), before[i]) << refusing[i].second;
+    // the ring acts again
+    EXPECT_TRUE(plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 400));
+    EXPECT_EQ(v16::S.profile.anzChannel, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, V16UploadBusy,
+                         ::testing::Values(BusyCase{"success", false, false},
+                                           BusyCase{"timeout", true, false},
+                                           BusyCase{"success_try_dimmed_before", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While a connect awaits the sensor's version, SEND is dimmed: a second request would be refused.
+TEST_F(V16Test, SendIsDimmedWhileAConnectAwaitsTheVersion) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    plat::DisplayPanel(ifp());
+    sensor.pushFault(Fault::late(0.3).forOrder(sensorlink::ReadVersionOrder));
+    bool checked = false;
+    plat::test::When([this] { return sensor.requests().size() >= 2u; },
+                     [&] {
+                         checked = true;
+                         EXPECT_TRUE(Dimmed(mainp(), v16::MAINP_SEND));
+                         EXPECT_FALSE(Send());
+                         EXPECT_FALSE(Dimmed(mainp(), v16::MAINP_LOAD));
+                     });
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+    EXPECT_TRUE(checked);
+    std::string version = kTypes[0].version;
+    version.resize(36, ' ');
+    EXPECT_EQ(MainStatus(), version);
+    EXPECT_FALSE(Dimmed(mainp(), v16::MAINP_SEND));
+    EXPECT_FALSE(Dimmed(ifp(), v16::INTERFACEP_TRY));
+    EXPECT_EQ(sensor.requests().size(), 2u);  // the two version requests, nothing else
 }
 
 // ---- data file and fit ----

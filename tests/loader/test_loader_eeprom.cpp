@@ -359,23 +359,28 @@ TEST_F(Eeprom, FileChoicesOfTheButtons) {
     EXPECT_TRUE(sensor.requests().empty());
 }
 
+// Dimmed while an action runs: the five action buttons, CLEAR and the backup-file display.
+constexpr int kDimmedWhileBusy[] = {
+    quillmote::FWUDP_TRY, quillmote::FWUDP_READEEPROM, quillmote::FWUDP_SAVEEEPROM, quillmote::FWUDP_READFW,
+    quillmote::FWUDP_ARM, quillmote::FWUDP_CLEAR,      quillmote::FWUDP_BACKUPFILE};
+
 TEST_F(Eeprom, TheActionButtonsAreDimmedWhileAnActionRunsAndNothingButDisarmActs) {
     bool checked = false;
     plat::test::When(
         [this] { return sensor.requests().size() >= 100; },
         [&, this] {
             checked = true;
-            for (int b : {quillmote::FWUDP_TRY, quillmote::FWUDP_READEEPROM, quillmote::FWUDP_SAVEEEPROM,
-                          quillmote::FWUDP_READFW, quillmote::FWUDP_ARM})
+            for (int b : kDimmedWhileBusy)
                 EXPECT_TRUE(Dimmed(fwud(), b)) << b;
             EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_DISARM));
             EXPECT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_DISARM));
             EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-            // the backup-file display, CLEAR, the password popup and the close box do nothing
+            // the backup-file display and CLEAR are dimmed, the password popup and the close box
+            // do nothing
             const std::size_t before = popups.popups.size();
             const std::string status = Status();
-            plat::test::Commit(fwud(), quillmote::FWUDP_BACKUPFILE);
-            plat::test::Click(fwud(), quillmote::FWUDP_CLEAR);
+            EXPECT_FALSE(plat::test::Commit(fwud(), quillmote::FWUDP_BACKUPFILE));
+            EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_CLEAR));
             plat::test::PanelEvent(fwud(), plat::EVENT_RIGHT_DOUBLE_CLICK);
             plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK);
             plat::test::ClosePanel(mainp());
@@ -390,7 +395,8 @@ TEST_F(Eeprom, TheActionButtonsAreDimmedWhileAnActionRunsAndNothingButDisarmActs
     const std::size_t mark = ReadBackup(dir.file("EEPROM_Backup.dat"));
     EXPECT_TRUE(checked);
     EXPECT_NE(StatusSince(mark).find(kBackupOk), std::string::npos);
-    EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_ARM));
+    for (int b : kDimmedWhileBusy)
+        EXPECT_FALSE(Dimmed(fwud(), b)) << b;
     EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
     EXPECT_TRUE(popups.contains("INFO!", quillmote::text::InfoButtonDisarmQM));
 }

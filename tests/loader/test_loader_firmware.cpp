@@ -235,8 +235,9 @@ TEST_P(FirmwareUpdate, RunsTheBootLoaderDialogue) {
     EXPECT_EQ(sensor.currentBaud(), 19200);
     EXPECT_FALSE(sensor.currentXonXoff());
     EXPECT_EQ(OrdersAfterLastJump(), c.downloadOK ? std::vector<int>{7} : std::vector<int>{});
-    for (int b : {quillmote::FWUDP_TRY, quillmote::FWUDP_READEEPROM, quillmote::FWUDP_SAVEEEPROM,
-                  quillmote::FWUDP_READFW, quillmote::FWUDP_ARM})
+    for (int b :
+         {quillmote::FWUDP_TRY, quillmote::FWUDP_READEEPROM, quillmote::FWUDP_SAVEEEPROM,
+          quillmote::FWUDP_READFW, quillmote::FWUDP_ARM, quillmote::FWUDP_CLEAR, quillmote::FWUDP_BACKUPFILE})
         EXPECT_FALSE(Dimmed(fwud(), b));
 }
 

@@ -84,7 +84,6 @@ class Control {
     virtual void ApplyLook();
     virtual void ApplyMode();  // indicator or not
     void PlaceLabel();
-    bool IsIndicator() const { return indicator; }
     int Handle() const;
 
     Panel* panel = nullptr;
