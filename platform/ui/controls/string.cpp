@@ -4,7 +4,8 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <algorithm>
-#include <cstdlib>
+
+#include "platform/util/numtext.h"
 
 namespace plat::detail {
 
@@ -118,8 +119,7 @@ int StringControl::GetText(std::string& s) const {
 
 int StringControl::GetNumber(double& v) const {
     if (password_) return UIE_WRONG_KIND;
-    const std::string s = Edit()->text().toStdString();
-    v = std::strtod(s.c_str(), nullptr);
+    v = RealOf(Edit()->text().toStdString());  // a decimal point in any locale
     return 0;
 }
 
