@@ -11,7 +11,8 @@ std::string FormatReal(double v, char conv, int precision, int width) {
                                   : conv == 'e' ? std::chars_format::scientific
                                                 : std::chars_format::general;
     if (precision < 0) precision = 6;  // printf's default
-    std::vector<char> buf(static_cast<std::size_t>(precision) + 400);  // room for %f of 1e308
+    // Room for "%f" of 1e308; grown when that is not enough.
+    std::vector<char> buf(static_cast<std::size_t>(precision) + 400);
     std::to_chars_result r{};
     while ((r = std::to_chars(buf.data(), buf.data() + buf.size(), v, fmt, precision)).ec != std::errc())
         buf.resize(buf.size() * 2);
@@ -53,8 +54,10 @@ bool TooLarge(const char* first, const char* last, bool hex) {
         ++p;
         while (p != last && IsDigit(*p, hex)) {
             if (seen) break;
-            if (*p != '0') seen = true;
-            else place -= digitPlaces;
+            if (*p != '0')
+                seen = true;
+            else
+                place -= digitPlaces;
             ++p;
         }
         while (p != last && IsDigit(*p, hex))
@@ -89,12 +92,14 @@ std::size_t ParseRealPrefix(std::string_view text, double& v) {
     const char* end = nullptr;
     const bool hexPrefix = last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     const char* digits = hexPrefix ? p + 2 : p;
-    const bool hex = hexPrefix && digits != last &&
-                     (IsDigit(*digits, true) || (*digits == '.' && last - digits >= 2 && IsDigit(digits[1], true)));
+    const bool hex =
+        hexPrefix && digits != last &&
+        (IsDigit(*digits, true) || (*digits == '.' && last - digits >= 2 && IsDigit(digits[1], true)));
     if (hexPrefix && !hex) {
         end = p + 1;  // "0x" without hexadecimal digits: the number is the 0 before the x
     } else {
-        const auto r = std::from_chars(digits, last, x, hex ? std::chars_format::hex : std::chars_format::general);
+        const auto r =
+            std::from_chars(digits, last, x, hex ? std::chars_format::hex : std::chars_format::general);
         if (r.ec == std::errc::invalid_argument) return 0;
         if (r.ec == std::errc::result_out_of_range) x = TooLarge(digits, r.ptr, hex) ? HUGE_VAL : 0.0;
         end = r.ptr;

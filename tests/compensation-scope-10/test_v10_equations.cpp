@@ -88,14 +88,15 @@ TEST_F(Equations, RoundTripBetweenPanelsAndBitExact) {
 TEST_F(Equations, SaveAndLoadInACommaLocale) {
     testsupport::ScopedLocale comma(testsupport::ScopedLocale::kComma);
     ASSERT_EQ(comma.failure(), "");
-    const QLocale qtBefore;
+    struct QtLocaleBack {
+        QLocale before;
+        ~QtLocaleBack() { QLocale::setDefault(before); }
+    } qtBack;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // as Qt takes it from such a machine
     StartWith(Wire::Tcp, kTypes[0].version);
-    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string qtPoint = QLocale().decimalPoint().toStdString();
-    QLocale::setDefault(qtBefore);
-    EXPECT_EQ(numeric, "C") << "the start leaves the C library's numbers in the user's locale";
-    EXPECT_EQ(qtPoint, ".") << "the start leaves Qt's numbers in the user's locale";
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << "the start leaves printf in the user's locale";
+    EXPECT_EQ(QLocale().decimalPoint().toStdString(), ".")
+        << "the start leaves Qt's numbers in the user's locale";
 
     const int p = dp(1);
     ASSERT_TRUE(plat::test::CommitText(p, v10::CoefCtrl(0, 0), "1000.5"));

@@ -438,8 +438,8 @@ TEST_F(Files, ArraysKeepTheDecimalPointInACommaLocale) {
         double reals[4] = {};
         int ints[4] = {};
         void* out = c.type == plat::VAL_DOUBLE ? static_cast<void*>(reals) : static_cast<void*>(ints);
-        ASSERT_EQ(plat::FileToArray(file, out, c.type, 4, 1, plat::VAL_GROUPS_TOGETHER, plat::VAL_GROUPS_AS_COLUMNS,
-                                    plat::VAL_ASCII),
+        ASSERT_EQ(plat::FileToArray(file, out, c.type, 4, 1, plat::VAL_GROUPS_TOGETHER,
+                                    plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_ASCII),
                   c.read);
         for (int i = 0; i < c.read; ++i)
             EXPECT_EQ(c.type == plat::VAL_DOUBLE ? reals[i] : ints[i], c.values[static_cast<size_t>(i)]) << i;

@@ -47,15 +47,22 @@ std::string PrintfInC(double v, char conv, int precision, int width) {
     return buf;
 }
 
+// clang-format off
 const std::vector<std::string> kTokens = {
+    // decimal numbers, a comma, white space, signs
     "1000.5", "1000,5", "1,5", "  -2.5e-7xyz", "\t\n 7", "+.5", "-.5e-3x", "1.", ".", "", " ", "abc", "e5",
     "+", "-", "+-1", "-+1", "--1", "1e", "1e+", "1E-2", "12.0", "1e3", "00012", "-0", "0.0",
+    // out of a double's range, and just inside it
     "1.7976931348623157e308", "1.7976931348623159e308", "1e400", "-1e400", "1e99999999999999999999",
     "1e-400", "-1e-400", "2e-324", "3e-324", "4.9e-324", "1e-310",
     "1" + std::string(400, '0'), "0." + std::string(400, '0') + "1", "123456789012345678901234567890",
+    // hexadecimal
     "0x1p3", "0X1.8P1", "0xff", "0x", "0xg", "0x.8", "0x.p1", "-0x10", "0x+1", "0x-1", "0x1p", "0x1p99999",
-    "0x1p-99999", "0x0.000001p-1070", "inf", "-Infinity", "INFINITE", "infx", "nan", "-nan", "NaN(12)", "nan(",
+    "0x1p-99999", "0x0.000001p-1070",
+    // infinities and NaNs
+    "inf", "-Infinity", "INFINITE", "infx", "nan", "-nan", "NaN(12)", "nan(",
 };
+// clang-format on
 
 const std::vector<const char*> kLocales = {"C", ScopedLocale::kComma};
 
@@ -92,12 +99,14 @@ TEST_P(NumberTextIn, WritesWhatPrintfWritesInTheCLocale) {
     };
     constexpr double kMax = std::numeric_limits<double>::max();
     const Case cases[] = {
-        {1000.5, 'g', 17, 10},  {-0.1, 'g', 17, 10},  {0.0, 'g', 17, 10},     {-0.0, 'g', 17, 10},
-        {1.25e-7, 'g', 17, 10}, {1e21, 'g', 17, 0},   {kMax, 'g', 17, 10},    {4.9e-324, 'g', 17, 0},
-        {1.0 / 3.0, 'g', 15, 0}, {1e-5, 'g', 15, 0},   {1e16, 'g', 15, 0},     {70123.4, 'g', 6, 0},
-        {2.5, 'g', 0, 0},       {45.5, 'f', 2, 0},    {-3.0, 'f', 2, 0},      {0.125, 'f', 2, 0},
-        {kMax, 'f', 2, 0},      {1e-300, 'f', 17, 0}, {0.5, 'e', 3, 12},      {-12345.678, 'e', 17, 0},
-        {HUGE_VAL, 'g', 6, 5},  {-HUGE_VAL, 'f', 2, 0}, {std::nan(""), 'g', 17, 10},
+        {1000.5, 'g', 17, 10},  {-0.1, 'g', 17, 10},         {0.0, 'g', 17, 10},
+        {-0.0, 'g', 17, 10},    {1.25e-7, 'g', 17, 10},      {1e21, 'g', 17, 0},
+        {kMax, 'g', 17, 10},    {4.9e-324, 'g', 17, 0},      {1.0 / 3.0, 'g', 15, 0},
+        {1e-5, 'g', 15, 0},     {1e16, 'g', 15, 0},          {70123.4, 'g', 6, 0},
+        {2.5, 'g', 0, 0},       {45.5, 'f', 2, 0},           {-3.0, 'f', 2, 0},
+        {0.125, 'f', 2, 0},     {kMax, 'f', 2, 0},           {1e-300, 'f', 17, 0},
+        {0.5, 'e', 3, 12},      {-12345.678, 'e', 17, 0},    {HUGE_VAL, 'g', 6, 5},
+        {-HUGE_VAL, 'f', 2, 0}, {std::nan(""), 'g', 17, 10},
     };
     for (const Case& c : cases) {
         const std::string want = PrintfInC(c.v, c.conv, c.precision, c.width);
@@ -107,8 +116,7 @@ TEST_P(NumberTextIn, WritesWhatPrintfWritesInTheCLocale) {
     EXPECT_EQ(plat::FormatReal(1000.5, 'g', 17, 10), "    1000.5");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, NumberTextIn, ::testing::ValuesIn(kLocales), [](const auto& info) {
-    return std::string(info.param[0] == 'C' ? "C" : "comma");
-});
+INSTANTIATE_TEST_SUITE_P(Locales, NumberTextIn, ::testing::ValuesIn(kLocales),
+                         [](const auto& info) { return std::string(info.param[0] == 'C' ? "C" : "comma"); });
 
 }  // namespace

@@ -30,7 +30,8 @@ class ScopedLocale {
         }
         const std::string point = std::localeconv()->decimal_point;
         if (name == std::string(kComma) && point != ",")
-            failure_ = std::string("the locale ") + name + " has the decimal point \"" + point + "\", not \",\"";
+            failure_ =
+                std::string("the locale ") + name + " has the decimal point \"" + point + "\", not \",\"";
     }
     ~ScopedLocale() {
         if (!saved_.empty()) std::setlocale(LC_ALL, saved_.c_str());
@@ -50,7 +51,7 @@ class ScopedLocale {
   private:
     std::string saved_;
     std::pair<const char*, std::optional<std::string>> env_[2] = {{"LANG", std::nullopt},
-                                                                   {"LC_ALL", std::nullopt}};
+                                                                  {"LC_ALL", std::nullopt}};
     std::string failure_;
 };
 
