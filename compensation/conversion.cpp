@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/util/numtext.h"
+
 namespace comp {
 
 std::uint16_t ToU16(double v) {
@@ -47,13 +49,13 @@ double FactorQuotient(std::uint16_t setPoint, double curveValue) {
 }
 
 std::string RangeIssue::Text(std::span<const std::string_view> channelNames) const {
-    char value_text[64];
+    std::string value_text;
     if (std::isnan(value)) {
-        std::snprintf(value_text, sizeof value_text, "is not a number");
+        value_text = "is not a number";
     } else if (std::isinf(value)) {
-        std::snprintf(value_text, sizeof value_text, "is infinite (curve value 0)");
+        value_text = "is infinite (curve value 0)";
     } else {
-        std::snprintf(value_text, sizeof value_text, "%.6g does not fit 0..65535", value);
+        value_text = plat::FormatReal(value, 'g', 6) + " does not fit 0..65535";
     }
     const char* kind = what == What::Reference  ? "reference value"
                        : what == What::SetPoint ? "set point"
@@ -65,7 +67,7 @@ std::string RangeIssue::Text(std::span<const std::string_view> channelNames) con
         who = "Channel " + std::to_string(channel);
     char buf[240];
     std::snprintf(buf, sizeof buf, "%s, temperature index %d: %s %s.", who.c_str(), tempIndex, kind,
-                  value_text);
+                  value_text.c_str());
     return buf;
 }
 

@@ -8,6 +8,7 @@
 
 #include "compensation/text_reader.h"
 #include "platform/files/safewrite.h"
+#include "platform/util/numtext.h"
 
 namespace comp {
 
@@ -46,12 +47,10 @@ EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span
         }
     }
 
+    // printf's "%*.17g" in the "C" locale, one number a line: a decimal point on every machine.
     std::string text;
-    char number[64];
-    for (double v : values) {
-        const int n = std::snprintf(number, sizeof number, "%*.17g\n", kEquationFieldWidth, v);
-        text.append(number, static_cast<std::size_t>(n));
-    }
+    for (double v : values)
+        text += plat::FormatReal(v, 'g', 17, kEquationFieldWidth) + "\n";
     std::string why;
     if (!plat::SafeWriteFile(path, text, why)) {
         r.error = "Can not write equation file\n" + path.string() + "\n" + why;

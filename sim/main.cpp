@@ -11,6 +11,7 @@
 // --version TEXT the version text; shorter texts are padded with blanks to 36 bytes
 // --pace         send and take in bytes no faster than the line's baud rate (--baud N to fix it)
 // --log          print every request frame in hex
+#include "platform/util/numtext.h"
 #include "sim/sensor_sim.h"
 
 #include <cerrno>
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         else if (a == "--colour")
             colour = true;
         else if (a == "--auto-interval")
-            autoInterval = std::atof(value());
+            autoInterval = plat::RealOf(value());  // a decimal point in any locale
         else {
             usage();
             return a == "--help" || a == "-h" ? 0 : 2;

@@ -1,12 +1,12 @@
 // Numeric arrays to and from files.
 #include "platform/files/fileio.h"
+#include "platform/util/numtext.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -77,10 +77,9 @@ std::string formatElement(const void* array, int dataType, int index) {
 bool storeToken(const std::string& token, void* array, int dataType, int index) {
     if (token.empty()) return false;
     const char* begin = token.c_str();
-    char* end = nullptr;
     if (dataType == VAL_DOUBLE) {
-        const double v = std::strtod(begin, &end);
-        if (end != begin + token.size()) return false;
+        double v = 0.0;
+        if (!ParseWholeReal(token, v)) return false;
         static_cast<double*>(array)[index] = v;  // overflow gives +-HUGE_VAL, as the text says
         return true;
     }
@@ -89,8 +88,8 @@ bool storeToken(const std::string& token, void* array, int dataType, int index) 
     const auto res = std::from_chars(digits, begin + token.size(), v);
     if (res.ec != std::errc() || res.ptr != begin + token.size()) {
         // A real with an integral value (such as "12.0" or "1e3") is still that integer.
-        const double d = std::strtod(begin, &end);
-        if (end != begin + token.size() || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
+        double d = 0.0;
+        if (!ParseWholeReal(token, d) || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
             return false;
         v = static_cast<long long>(d);
     }

@@ -1,9 +1,9 @@
 #include "platform/ui/panelfile.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "platform/ui/ui.h"
+#include "platform/util/numtext.h"
 
 namespace plat::detail {
 
@@ -12,10 +12,7 @@ bool FiniteInRange(double v, double lo, double hi) {
 }
 
 std::string NumberText(double v) {
-    std::ostringstream s;
-    s.precision(15);
-    s << v;
-    return s.str();
+    return FormatReal(v, 'g', 15);
 }
 
 namespace {

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <clocale>
 #include <filesystem>
 
 #include "platform/ui/ui_internal.h"
@@ -29,6 +31,12 @@ int InitCVIRTE(int argc, char** argv) {
             new QApplication(g_argc, g_argv);
         }
     }
+    // The application object takes the user's locale into the C library, whose printf and strtod
+    // would then write and read a decimal comma on some machines. Numbers in files, fields and
+    // displays always use the decimal point, so the numeric formatting goes back to "C", and Qt's
+    // own locale-aware number texts (graph scales, editors) follow it.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
     QApplication::setQuitOnLastWindowClosed(false);
     ApplySuiteStyle();

@@ -2,9 +2,13 @@
 // are short, and what each kind of panel recalculates after a load.
 #include <sys/stat.h>
 
+#include <QLocale>
+#include <clocale>
+
 #include "compensation/equation_file.h"
 #include "tests/compensation-scope-10/v10_fixture.h"
 #include "tests/support/huge_file.h"
+#include "tests/support/scoped_locale.h"
 
 using namespace v10test;
 
@@ -77,6 +81,56 @@ TEST_F(Equations, RoundTripBetweenPanelsAndBitExact) {
     EXPECT_EQ(Fields(2), std::vector<double>(saved.begin(), saved.begin() + 15));
     for (const auto& m : popups.popups)
         EXPECT_EQ(m.kind, "file") << m.text;
+}
+
+// Started on a machine whose locale writes a decimal comma, the program shows, takes, saves and
+// loads numbers with a decimal point: the file reads back there and on any other machine.
+TEST_F(Equations, SaveAndLoadInACommaLocale) {
+    testsupport::ScopedLocale comma(testsupport::ScopedLocale::kComma);
+    ASSERT_EQ(comma.failure(), "");
+    struct QtLocaleBack {
+        QLocale before;
+        ~QtLocaleBack() { QLocale::setDefault(before); }
+    } qtBack;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // as Qt takes it from such a machine
+    StartWith(Wire::Tcp, kTypes[0].version);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C") << "the start leaves printf in the user's locale";
+    EXPECT_EQ(QLocale().decimalPoint().toStdString(), ".")
+        << "the start leaves Qt's numbers in the user's locale";
+
+    const int p = dp(1);
+    ASSERT_TRUE(plat::test::CommitText(p, v10::CoefCtrl(0, 0), "1000.5"));
+    ASSERT_TRUE(plat::test::CommitText(p, v10::CoefCtrl(1, 2), "-0.25"));
+    EXPECT_EQ(Real(p, v10::CoefCtrl(0, 0)), 1000.5);
+    EXPECT_EQ(plat::test::ShownText(p, v10::CoefCtrl(0, 0)), "1000.5");
+    const std::string path = dir.file("comma.equ");
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP_SAVEEQU));
+    EXPECT_EQ(testsupport::ReadFile(path),
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "    1000.5\n"
+              "         0\n"
+              "         0\n"
+              "     -0.25\n"
+              "         0\n"
+              "      1000\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "      1000\n");
+
+    const auto saved = Fields(1);
+    ASSERT_TRUE(Type(p, v10::CoefCtrl(0, 0), 0.0));
+    ASSERT_TRUE(Type(p, v10::CoefCtrl(1, 2), 0.0));
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP_GETEQU));
+    EXPECT_EQ(Fields(1), saved);
+    EXPECT_EQ(plat::test::ShownText(p, v10::CoefCtrl(0, 0)), "1000.5");
+    EXPECT_EQ(popups.count("message"), 0u);
 }
 
 struct BadFile {

@@ -2,6 +2,7 @@
 
 #include "compensation-scope-16/core/equation_file.h"
 #include "tests/support/huge_file.h"
+#include "tests/support/scoped_locale.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,37 @@ TEST(EquationFile, OneNumberPerLineInFieldsOfAtLeastTen) {
               "      1000\n"
               "-0.10000000000000001\n");
 }
+
+// The file is the same, byte for byte, in any locale, and reads back there; a number written with
+// a decimal comma is refused in any locale too.
+class EquationFileIn : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EquationFileIn, TextAndReadingDoNotFollowTheLocale) {
+    testsupport::ScopedLocale locale(GetParam());
+    ASSERT_EQ(locale.failure(), "");
+    ScratchDir dir;
+    const auto path = dir.path() / "e.equ";
+    const std::vector<double> values = {1000.5, -0.1, 2.5, 0.0, 1.25e-7, 1e21};
+    const auto saved = v16::SaveEquationFile(path, values);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(ScratchDir::Read(path),
+              "    1000.5\n"
+              "-0.10000000000000001\n"
+              "       2.5\n"
+              "         0\n"
+              "1.2499999999999999e-07\n"
+              "     1e+21\n");
+    const auto loaded = v16::LoadEquationFile(path, values.size());
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.values, values);
+
+    const auto comma = v16::LoadEquationFile(dir.Write("comma.equ", "1000,5\n"), values.size());
+    EXPECT_FALSE(comma.ok);
+    EXPECT_NE(comma.error.find("number 1 is not a number: \"1000,5\""), std::string::npos) << comma.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, EquationFileIn, ::testing::Values("C", testsupport::ScopedLocale::kComma),
+                         [](const auto& info) { return std::string(info.param[0] == 'C' ? "C" : "comma"); });
 
 TEST(EquationFile, SaveReplacesAnEarlierFileWhole) {
     ScratchDir dir;

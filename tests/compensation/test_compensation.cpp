@@ -7,6 +7,7 @@
 
 #include "compensation/conversion.h"
 #include "compensation/upload_plan.h"
+#include "tests/support/scoped_locale.h"
 
 namespace {
 
@@ -71,6 +72,15 @@ TEST(RangeIssue, NamesTheChannelByNumberOrName) {
     EXPECT_EQ(sp.Text(names), "Red, temperature index 25: set point -3 does not fit 0..65535.");
     const comp::RangeIssue zero{comp::RangeIssue::What::Factor, 3, 50, kInf};
     EXPECT_EQ(zero.Text(names), "Blue, temperature index 50: correction factor is infinite (curve value 0).");
+}
+
+// A machine whose locale writes a decimal comma shows the value with a decimal point all the same.
+TEST(RangeIssue, ValueKeepsTheDecimalPointInACommaLocale) {
+    testsupport::ScopedLocale comma(testsupport::ScopedLocale::kComma);
+    ASSERT_EQ(comma.failure(), "");
+    const comp::RangeIssue factor{comp::RangeIssue::What::Factor, 2, 37, 70123.4};
+    EXPECT_EQ(factor.Text(),
+              "Channel 2, temperature index 37: correction factor 70123.4 does not fit 0..65535.");
 }
 
 TEST(UploadPlan, ProgressGrowsPerWriteFrameOnly) {

@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include "tests/support/scoped_locale.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -402,6 +404,45 @@ TEST_F(Files, FileToArrayReaderCases) {
             EXPECT_EQ(out[static_cast<size_t>(i)], c.values[static_cast<size_t>(i)]);
         for (int i = c.read; i < c.wanted; ++i)
             EXPECT_EQ(out[static_cast<size_t>(i)], 0xABCD) << "element not read was changed";
+    }
+}
+
+// A machine whose locale writes a decimal comma writes and reads the same array files as any other.
+TEST_F(Files, ArraysKeepTheDecimalPointInACommaLocale) {
+    testsupport::ScopedLocale comma(testsupport::ScopedLocale::kComma);
+    ASSERT_EQ(comma.failure(), "");
+    const double coeffs[] = {1000.5, -2.5e-7, 0.1, 1e21};
+    const std::string p = path("comma.equ");
+    ASSERT_EQ(plat::ArrayToFile(p, coeffs, plat::VAL_DOUBLE, 4, 1, plat::VAL_GROUPS_TOGETHER,
+                                plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_CONST_WIDTH, 10, plat::VAL_ASCII,
+                                plat::VAL_TRUNCATE),
+              0);
+    EXPECT_EQ(read(p), "    1000.5\r\n  -2.5e-07\r\n       0.1\r\n     1e+21\r\n");
+
+    struct Case {
+        const char* name;
+        std::string content;
+        int type;
+        int read;
+        std::vector<double> values;  // the first `read` values
+    };
+    const std::vector<Case> cases = {
+        {"reals with a point", "    1000.5\r\n  -2.5e-07\r\n", plat::VAL_DOUBLE, 2, {1000.5, -2.5e-7}},
+        {"a comma separates numbers", "1000,5\n", plat::VAL_DOUBLE, 2, {1000.0, 5.0}},
+        {"an integral real is an integer", "12.0 1e3 2.5e1\n", plat::VAL_INTEGER, 3, {12, 1000, 25}},
+        {"a fraction stops an integer reader", "7 1.5\n", plat::VAL_INTEGER, 1, {7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = write("numbers.txt", c.content);
+        double reals[4] = {};
+        int ints[4] = {};
+        void* out = c.type == plat::VAL_DOUBLE ? static_cast<void*>(reals) : static_cast<void*>(ints);
+        ASSERT_EQ(plat::FileToArray(file, out, c.type, 4, 1, plat::VAL_GROUPS_TOGETHER,
+                                    plat::VAL_GROUPS_AS_COLUMNS, plat::VAL_ASCII),
+                  c.read);
+        for (int i = 0; i < c.read; ++i)
+            EXPECT_EQ(c.type == plat::VAL_DOUBLE ? reals[i] : ints[i], c.values[static_cast<size_t>(i)]) << i;
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include "sim/sensor_sim.h"
 #include "sim_peer.h"
+#include "tests/support/scoped_locale.h"
 
 extern char** environ;
 
@@ -747,7 +748,13 @@ TEST_P(ColourWire, RequestLogKeepsTheColourOrders) {
 
 // --- the command ---------------------------------------------------------------------------------
 
-TEST(SensorSimCommand, ColourOption) {
+// Started in any locale, also one that writes a decimal comma, the command reads "0.01" as a
+// hundredth of a second.
+class SensorSimCommand : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SensorSimCommand, ColourOption) {
+    testsupport::ScopedLocale locale(GetParam());  // also LANG and LC_ALL of the command
+    ASSERT_EQ(locale.failure(), "");
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t fa;
@@ -787,5 +794,8 @@ TEST(SensorSimCommand, ColourOption) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, SensorSimCommand, ::testing::Values("C", testsupport::ScopedLocale::kComma),
+                         [](const auto& info) { return std::string(info.param[0] == 'C' ? "C" : "comma"); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/files/safewrite.h"
 #include "platform/toolslib/inifile.h"
+#include "platform/util/numtext.h"
 
 #include <cmath>
 #include <cstdio>
@@ -88,7 +89,7 @@ std::string TemperatureRunText(v16::SensorTypeCode type) {
             if (j == tempField)
                 std::snprintf(line, sizeof line, " %d", temps[row]);
             else if (isReal(j))
-                std::snprintf(line, sizeof line, " %.2f", 0.5 * temps[row]);
+                std::snprintf(line, sizeof line, " %s", plat::FormatReal(0.5 * temps[row], 'f', 2).c_str());
             else if (c > 0)
                 std::snprintf(line, sizeof line, " %d",
                               ChannelValue(c, temps[row], static_cast<unsigned>(row)));

@@ -6,7 +6,8 @@
 #include <QProxyStyle>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cstdlib>
+
+#include "platform/util/numtext.h"
 
 namespace plat::detail {
 
@@ -156,8 +157,7 @@ int StringControl::GetText(std::string& s) const {
 
 int StringControl::GetNumber(double& v) const {
     if (password_) return UIE_WRONG_KIND;
-    const std::string s = Edit()->text().toStdString();
-    v = std::strtod(s.c_str(), nullptr);
+    v = RealOf(Edit()->text().toStdString());  // a decimal point in any locale
     return 0;
 }
 

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
+
+#include "platform/util/numtext.h"
 
 namespace plat::detail {
 
@@ -419,8 +420,7 @@ int TableControl::GetCell(Point cell, double& v) const {
                          Table()->currentColumn() == cell.x - 1 && ParseCell(cell.x, e->text(), typed);
     const QVariant data = editing ? typed : item->data(Qt::EditRole);
     if (col.text) {
-        const std::string s = data.toString().toStdString();
-        v = std::strtod(s.c_str(), nullptr);
+        v = RealOf(data.toString().toStdString());  // a decimal point in any locale
         if (!std::isfinite(v)) v = 0;
     } else {
         v = Coerce(col.type, data.toDouble());

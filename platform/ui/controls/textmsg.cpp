@@ -1,7 +1,8 @@
 #include "platform/ui/controls/textmsg.h"
 
 #include <QLabel>
-#include <cstdlib>
+
+#include "platform/util/numtext.h"
 
 namespace plat::detail {
 
@@ -38,7 +39,7 @@ int TextMsgControl::GetText(std::string& s) const {
 int TextMsgControl::GetNumber(double& v) const {
     std::string s;
     GetText(s);
-    v = std::strtod(s.c_str(), nullptr);
+    v = RealOf(s);  // a decimal point in any locale
     return 0;
 }
 
