@@ -52,6 +52,12 @@ void GraphControl::Create(QWidget* parent) {
     }
 }
 
+GraphControl::~GraphControl() {
+    // The widget goes later; its lines must not be drawn from records that are gone.
+    if (late_) late_->Cancel();
+    if (Plot()) Plot()->clearPlottables();
+}
+
 void GraphControl::ReplotSoon() {
     if (late_) late_->Request();
 }
@@ -224,11 +230,13 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
                 join->setPen(pen);
                 dr.plottables.push_back(join);
             }
-            auto* next = new MinMaxGraph(g->xAxis, g->yAxis);
+            // a piece whose x goes on from the last point starts at it, joined to it
+            const std::size_t from = rec->x.size() - (!back && any ? 1 : 0);
+            auto* next = new MinMaxGraph(g->xAxis, g->yAxis, rec->x, rec->y, from);
+            if (from < rec->x.size()) next->Grow();
             next->setPen(pen);
             next->setScatterStyle(points);
             if (!lines) next->setLineStyle(QCPGraph::lsNone);
-            if (!back && any) next->Add(rec->x.back(), rec->y.back());  // joined to the last point
             dr.plottables.push_back(next);
             curve = nullptr;
             line = next;
@@ -238,14 +246,14 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
         added.x.push_back(x[i]);
         added.y.push_back(y[i]);
         if (line != nullptr)
-            line->Add(x[i], y[i]);
+            line->Grow();
         else
             curve->addData(x[i], y[i]);
     }
     if (curve != nullptr && rec->x.size() >= kSortedLineFrom) {
-        auto* graph = new MinMaxGraph(g->xAxis, g->yAxis);
+        auto* graph = new MinMaxGraph(g->xAxis, g->yAxis, rec->x, rec->y, 0);
         for (std::size_t i = 0; i < rec->x.size(); ++i)
-            graph->Add(rec->x[i], rec->y[i]);
+            graph->Grow();
         graph->setPen(pen);
         graph->setScatterStyle(points);
         if (!lines) graph->setLineStyle(QCPGraph::lsNone);

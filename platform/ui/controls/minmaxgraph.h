@@ -1,8 +1,8 @@
-// A piece of a line the program extends, x never going back. It keeps its points itself and hands
-// the graph beneath, at each drawing, only what the pixel columns can show: in each column the
-// lowest and the highest point (and the first and last, which join the neighbours), or the points
-// themselves where a column holds a few. Drawing costs the same however long the line grows, and
-// no spike is lost.
+// A piece of a line the program extends, x never going back. It reads its points from the arrays
+// the line is recorded in, and hands the graph beneath, at each drawing, only what the pixel columns
+// can show: in each column the lowest and the highest point (and the first and last, which join the
+// neighbours), or the points themselves where a column holds a few. Drawing costs the same however
+// long the line grows, and no spike is lost.
 #pragma once
 
 #include <qcustomplot.h>
@@ -16,10 +16,14 @@ namespace plat::detail {
 
 class MinMaxGraph : public QCPGraph {
   public:
-    MinMaxGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {
+    // The piece's points are those of `x` and `y` from index `from` on, taken in as they are added
+    // (Grow); the arrays outlive the graph.
+    MinMaxGraph(QCPAxis* key, QCPAxis* value, const std::vector<double>& x, const std::vector<double>& y,
+                std::size_t from)
+        : QCPGraph(key, value), line_(x, y, from) {
         setAdaptiveSampling(false);  // what is handed over is already per column
     }
-    void Add(double x, double y) { line_.Add(x, y); }
+    void Grow() { line_.Grow(); }
 
   protected:
     void draw(QCPPainter* painter) override;
