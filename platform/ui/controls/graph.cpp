@@ -17,11 +17,29 @@ bool GraphControl::Read(DefReader& r) {
         return false;
     r.Int("cursors", cursorCount_, 0, kMaxCursors);
     r.Color("cursorColor", cursorColor_, false);
+    r.Bool("squarePlotArea", squarePlotArea_);
     return r.ok();
 }
 
 namespace {
 constexpr const char* kCursorLayer = "cursors";
+
+// Makes the axis rect square within the place the layout gave it, for a view whose axes have the
+// same span, where a circle is to look round: the width beyond its height is left free on the
+// right (the y axis and its title keep their place), the height beyond its width below. The axes,
+// their tick labels and titles go with the rect; their ranges are left as they are.
+void KeepPlotAreaSquare(QCPAxisRect* a) {
+    const QRect r = a->rect();
+    const int spare = r.width() - r.height();
+    if (spare == 0 || r.width() <= 0 || r.height() <= 0) return;
+    QMargins m = a->margins();
+    if (spare > 0)
+        m.setRight(m.right() + spare);
+    else
+        m.setBottom(m.bottom() - spare);
+    a->setMargins(m);
+    a->update(QCPLayoutElement::upLayout);  // what is laid inside the rect follows it
+}
 }  // namespace
 
 QCustomPlot* GraphControl::Plot() const {
@@ -43,6 +61,10 @@ void GraphControl::Create(QWidget* parent) {
         g->layer(kCursorLayer)->setMode(QCPLayer::lmBuffered);
     }
     late_ = new LateReplot(g, cursorCount_ > 0 ? g->layer(kCursorLayer) : nullptr);
+    // The layout gives the axis rect its margins anew at every drawing (the tick labels take the
+    // room they need); the rect is made square after that, each time.
+    if (squarePlotArea_)
+        QObject::connect(g, &QCustomPlot::afterLayout, g, [g] { KeepPlotAreaSquare(g->axisRect()); });
     ApplyAxis(g->xAxis, axes_[VAL_XAXIS]);
     ApplyAxis(g->yAxis, axes_[VAL_LEFT_YAXIS]);
     cursors_.assign(static_cast<std::size_t>(cursorCount_), Cursor{});

@@ -66,6 +66,7 @@ class GraphControl : public Control {
     AxisState axes_[2];
     int cursorCount_ = 0;
     int cursorColor_ = 0xC00000;
+    bool squarePlotArea_ = false;  // the axis rect is kept as tall as it is wide
     // A record stays where it is while it lives: the pieces of a line the program extends draw
     // from its arrays, which hold each point once.
     std::list<PlotRecord> plots_;
