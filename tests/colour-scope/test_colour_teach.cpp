@@ -207,6 +207,40 @@ TEST_F(Live, TheStripChartsNumberTheFramesOfTheirWindow) {
     }
 }
 
+// The views that are square in data units (the XY graph, the zoomed view and the three projections
+// of the 3-sides view) have plot areas as wide as they are tall on screen, so a tolerance circle is
+// drawn round, whatever room the zoomed tick labels take; the ranges stay as the program sets them.
+TEST_F(Live, TheViewsSquareInDataUnitsHaveSquarePlotAreas) {
+    StartWith(Wire::Pty);
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 2));  // the 3-sides view is shown
+    sensor.setReading(Steered(1600, 2400, 3000, 1400, 1700, 3000));
+    struct Case {
+        int source;
+        const char* graph;
+    };
+    const Case cases[] = {{1, "DATAP_XYGRAPH"},
+                          {3, "DATAP_ZOOMGRAPH"},
+                          {3, "P3SIDESVIEW_XY"},
+                          {3, "P3SIDESVIEW_XINT"},
+                          {3, "P3SIDESVIEW_YINT"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.graph);
+        ASSERT_TRUE(plat::test::PickListItem(datap(), DATAP_SOURCE, c.source));
+        RunFrames(3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // earlier tests' panels
+        QCustomPlot* plot = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == c.graph) plot = qobject_cast<QCustomPlot*>(w);
+        ASSERT_NE(plot, nullptr);
+        ASSERT_TRUE(plot->isVisible());
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        const QRect area = plot->axisRect()->rect();
+        EXPECT_NEAR(area.width(), area.height(), 1) << area.width() << " x " << area.height();
+        EXPECT_GT(area.width(), plot->width() / 2) << "the plot area fills its side of the graph";
+        EXPECT_EQ(plot->xAxis->range().size(), plot->yAxis->range().size());
+    }
+}
+
 // The graphs' axis titles, and the intensity chart's legend, name what the displays name: X, Y, INT
 // or s, i, M.
 TEST_F(Live, TheGraphsAxisTitlesAndLegendFollowTheDisplays) {

@@ -511,20 +511,21 @@ TEST_F(UiTest, ALineExtendedPointByPointKeepsEveryPointAndIsDrawnWhole) {
 // The lowest and highest of any run of points, from the blocks kept as the line grows, are those
 // that looking at every point finds (the first of equal ones).
 TEST(MinMaxLine, TheLowestAndHighestOfARunAreThoseOfItsPoints) {
-    plat::detail::MinMaxLine line;
-    std::vector<double> ys;
+    std::vector<double> xs, ys;
+    plat::detail::MinMaxLine line(xs, ys);
     unsigned r = 12345;
     for (int i = 0; i < 5000; ++i) {
         r = r * 1103515245u + 12345u;
+        xs.push_back(i);
         ys.push_back(static_cast<double>((r >> 16) % 200));  // many equal values
-        line.Add(i, ys.back());
+        line.Grow();
     }
     struct Run {
         std::size_t from, to;
     };
-    for (const Run run :
-         {Run{0, 1}, Run{0, 5000}, Run{3, 4}, Run{7, 9}, Run{8, 16}, Run{5, 1029}, Run{1024, 2048},
-          Run{1023, 2049}, Run{4095, 5000}, Run{4999, 5000}, Run{17, 4983}}) {
+    for (const Run run : {Run{0, 1}, Run{0, 5000}, Run{3, 4}, Run{7, 9}, Run{8, 16}, Run{5, 1029},
+                          Run{1024, 2048}, Run{1023, 2049}, Run{4095, 5000}, Run{4999, 5000}, Run{17, 4983},
+                          Run{15, 17}, Run{16, 48}, Run{31, 2049}}) {
         std::size_t lo = run.from, hi = run.from;
         for (std::size_t i = run.from; i < run.to; ++i) {
             if (ys[i] < ys[lo]) lo = i;
@@ -541,11 +542,14 @@ TEST(MinMaxLine, TheLowestAndHighestOfARunAreThoseOfItsPoints) {
 // drawn.
 TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
     using Point = plat::detail::MinMaxLine::Point;
-    plat::detail::MinMaxLine line;
+    std::vector<double> xs, ys;
+    plat::detail::MinMaxLine line(xs, ys);
     std::vector<Point> all;
     for (int i = 0; i < 3000; ++i) {
         const Point p{i * 0.5, i == 1234 ? 50.0 : i == 2222 ? -50.0 : (i * 7) % 11 - 5.0};
-        line.Add(p.x, p.y);
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+        line.Grow();
         all.push_back(p);
     }
     std::vector<Point> out;
@@ -588,7 +592,9 @@ TEST(MinMaxLine, EachColumnShowsItsLowestAndHighestPoint) {
 // However the points of a line are spaced (evenly, sparser and sparser, in bursts with gaps
 // between), each column hands the points that looking at every point of it finds: all of them
 // where it has four or fewer, else its first, lowest, highest and last (the first of equal ones)
-// in their order, with the last point before the columns and the first after them.
+// in their order, with the last point before the columns and the first after them. The line starts
+// behind points of the arrays that are not its own (a piece of a line that went on after its x went
+// back), which it never hands.
 TEST(MinMaxLine, ColumnsHandTheSamePointsHoweverThePointsAreSpaced) {
     using Point = plat::detail::MinMaxLine::Point;
     struct Case {
@@ -603,11 +609,14 @@ TEST(MinMaxLine, ColumnsHandTheSamePointsHoweverThePointsAreSpaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        plat::detail::MinMaxLine line;
+        std::vector<double> xs = {30, 40, 50}, ys = {1000, -1000, 1000};
+        plat::detail::MinMaxLine line(xs, ys, xs.size());
         std::vector<Point> all;
         for (int i = 0; i < 3000; ++i) {
             const Point p{c.x(i), double((i * 37) % 101) + (i % 500 == 0 ? 500 : 0)};
-            line.Add(p.x, p.y);
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+            line.Grow();
             all.push_back(p);
         }
         const double left = 20, width = 7;

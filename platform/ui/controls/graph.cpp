@@ -3,12 +3,10 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
-#include "platform/ui/controls/minmaxline.h"
+#include "platform/ui/controls/minmaxgraph.h"
 
 namespace plat::detail {
 
@@ -19,11 +17,29 @@ bool GraphControl::Read(DefReader& r) {
         return false;
     r.Int("cursors", cursorCount_, 0, kMaxCursors);
     r.Color("cursorColor", cursorColor_, false);
+    r.Bool("squarePlotArea", squarePlotArea_);
     return r.ok();
 }
 
 namespace {
 constexpr const char* kCursorLayer = "cursors";
+
+// Makes the axis rect square within the place the layout gave it, for a view whose axes have the
+// same span, where a circle is to look round: the width beyond its height is left free on the
+// right (the y axis and its title keep their place), the height beyond its width below. The axes,
+// their tick labels and titles go with the rect; their ranges are left as they are.
+void KeepPlotAreaSquare(QCPAxisRect* a) {
+    const QRect r = a->rect();
+    const int spare = r.width() - r.height();
+    if (spare == 0 || r.width() <= 0 || r.height() <= 0) return;
+    QMargins m = a->margins();
+    if (spare > 0)
+        m.setRight(m.right() + spare);
+    else
+        m.setBottom(m.bottom() - spare);
+    a->setMargins(m);
+    a->update(QCPLayoutElement::upLayout);  // what is laid inside the rect follows it
+}
 }  // namespace
 
 QCustomPlot* GraphControl::Plot() const {
@@ -45,6 +61,10 @@ void GraphControl::Create(QWidget* parent) {
         g->layer(kCursorLayer)->setMode(QCPLayer::lmBuffered);
     }
     late_ = new LateReplot(g, cursorCount_ > 0 ? g->layer(kCursorLayer) : nullptr);
+    // The layout gives the axis rect its margins anew at every drawing (the tick labels take the
+    // room they need); the rect is made square after that, each time.
+    if (squarePlotArea_)
+        QObject::connect(g, &QCustomPlot::afterLayout, g, [g] { KeepPlotAreaSquare(g->axisRect()); });
     ApplyAxis(g->xAxis, axes_[VAL_XAXIS]);
     ApplyAxis(g->yAxis, axes_[VAL_LEFT_YAXIS]);
     cursors_.assign(static_cast<std::size_t>(cursorCount_), Cursor{});
@@ -52,6 +72,12 @@ void GraphControl::Create(QWidget* parent) {
         c.color = cursorColor_;
         DrawCursor(c);
     }
+}
+
+GraphControl::~GraphControl() {
+    // The widget goes later; its lines must not be drawn from records that are gone.
+    if (late_) late_->Cancel();
+    if (Plot()) Plot()->clearPlottables();
 }
 
 void GraphControl::ReplotSoon() {
@@ -193,315 +219,6 @@ int GraphControl::DeletePlot(int handle) {
     return 0;
 }
 
-namespace {
-// A column of two points is drawn as a bar when they are at least this many rows apart: the line
-// between them is steep enough that smoothing leaves it a pixel wide.
-constexpr double kBarRows = 2;
-// What filling the bars' rectangles costs the painter beyond setting their pixels in a picture,
-// against clearing the picture and laying it over the graph, in pixels of the picture: a rectangle
-// costs about as much as 175 pixels, each of its rows 20.
-constexpr long kPixelsPerRect = 175, kPixelsPerRow = 20;
-
-// The picture the bars of a line are set in, shared by all lines: one is drawn at a time.
-QImage& BarPicture() {
-    static QImage picture;
-    return picture;
-}
-
-// A piece of a line the program extends, x never going back. It keeps its points itself and hands
-// the graph beneath, at each drawing, only what the pixel columns can show: in each column the
-// lowest and the highest point (and the first and last, which join the neighbours), or the points
-// themselves where a column holds a few. Drawing costs the same however long the line grows, and
-// no spike is lost.
-class MinMaxGraph : public QCPGraph {
-  public:
-    MinMaxGraph(QCPAxis* key, QCPAxis* value) : QCPGraph(key, value) {
-        setAdaptiveSampling(false);  // what is handed over is already per column
-    }
-    void Add(double x, double y) { line_.Add(x, y); }
-
-  protected:
-    // A plain line (no points, fill or selection) is drawn from the plan of its last drawing while
-    // neither its points nor the axes changed; drawn so a second time, it is kept as a picture that
-    // is laid over the graph from then on. A piece the line no longer grows (the line wrapped round
-    // and goes on over it) then costs that alone.
-    void draw(QCPPainter* painter) override {
-        const bool handedAnew = Hand();
-        QCPAxis* key = keyAxis();
-        QCPAxis* value = valueAxis();
-        if (key == nullptr || value == nullptr || !Plain()) {
-            planned_ = false;
-            QCPGraph::draw(painter);
-            return;
-        }
-        if (key->range().size() <= 0 || points_.empty()) return;
-        const View now{key->range(),         value->range(),         key->axisRect()->rect(),
-                       key->rangeReversed(), value->rangeReversed(), key->scaleType(),
-                       value->scaleType()};
-        if (handedAnew || !planned_ || !(now == view_)) {
-            view_ = now;
-            pixels_.resize(static_cast<qsizetype>(points_.size()));
-            if (key->scaleType() == QCPAxis::stLinear && value->scaleType() == QCPAxis::stLinear) {
-                // the axes' own mapping, taken once: from the pixel of the range's lower end, a step
-                // per unit
-                auto mapping = [](const QCPAxis* a) {
-                    const QCPRange r = a->range();
-                    const double from = a->coordToPixel(r.lower);
-                    return std::array<double, 3>{r.lower, from, (a->coordToPixel(r.upper) - from) / r.size()};
-                };
-                const auto mx = mapping(key), my = mapping(value);
-                for (std::size_t i = 0; i < points_.size(); ++i)
-                    pixels_[static_cast<qsizetype>(i)] = QPointF(mx[1] + (points_[i].x - mx[0]) * mx[2],
-                                                                 my[1] + (points_[i].y - my[0]) * my[2]);
-            } else {
-                for (std::size_t i = 0; i < points_.size(); ++i)
-                    pixels_[static_cast<qsizetype>(i)] =
-                        QPointF(key->coordToPixel(points_[i].x), value->coordToPixel(points_[i].y));
-            }
-            planned_ = Plan(pixels_);
-            painted_ = 0;
-            kept_ = QImage();
-        }
-        if (!planned_) {
-            QCPGraph::draw(painter);
-            return;
-        }
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(pen());
-        const QRect area = clipRect();
-        const bool keepable =
-            InPixels(painter) && painter->device()->devicePixelRatio() == 1 && !area.isEmpty();
-        if (!keepable || ++painted_ < 2) {
-            Paint(painter);
-            return;
-        }
-        if (kept_.isNull() || keptPen_ != pen()) {
-            kept_ = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-            kept_.fill(Qt::transparent);
-            QCPPainter p(&kept_);
-            p.setRenderHints(painter->renderHints());
-            p.setModes(painter->modes());
-            p.translate(-area.topLeft());
-            p.setPen(pen());
-            Paint(&p);
-            keptPen_ = pen();
-        }
-        painter->setAntialiasing(false);  // which also undoes the half pixel a smoothing painter shifts by
-        painter->drawImage(area.topLeft(), kept_);
-    }
-
-    // Where a pixel column holds three points or more, or two a few rows apart, what the line draws
-    // in it is the run from the lowest to the highest of them: an upright bar a pixel wide, which
-    // smoothing would not change and which costs a fraction of drawing the line up and down it. (A
-    // column whose points rise or fall all the way across it is handed as its first and last point:
-    // two, drawn as the same bar.) Where the line steps from one bar to the bar beside it, the step
-    // is drawn as a steep line is at this resolution: its upper half in one column, its lower half
-    // in the other, each bar reaching to the middle. The line between other columns is drawn as it
-    // goes, smoothed.
-    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
-        if (!Bars(painter->pen()) || !Plan(lines)) {
-            QCPGraph::drawLinePlot(painter, lines);
-            return;
-        }
-        Paint(painter);
-    }
-
-  private:
-    // The pen draws thin solid lines across a horizontal key axis: the lines that bars can show.
-    bool Bars(const QPen& pen) const {
-        return keyAxis()->orientation() == Qt::Horizontal && pen.style() == Qt::SolidLine &&
-               pen.widthF() <= 1 && pen.color().alpha() > 0;
-    }
-    // The painter paints pixels one to one (not scaled, not into a vector format), so a picture
-    // laid over the graph looks as what it shows painted directly.
-    static bool InPixels(QCPPainter* painter) {
-        return painter->transform().type() <= QTransform::TxTranslate &&
-               !painter->modes().testFlag(QCPPainter::pmVectorized) &&
-               !painter->modes().testFlag(QCPPainter::pmNoCaching);
-    }
-    bool Plain() const {
-        return lineStyle() == lsLine && scatterStyle().isNone() && brush().style() == Qt::NoBrush &&
-               selection().isEmpty() && Bars(pen());
-    }
-
-    // Splits the line into smoothed pieces and bars, and chooses how the bars are filled; false
-    // where a point is not finite (a gap), which only the graph's own drawing handles.
-    bool Plan(const QVector<QPointF>& lines) const {
-        polylines_.clear();
-        joins_.clear();
-        columns_.clear();
-        if (!std::all_of(lines.begin(), lines.end(),
-                         [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }))
-            return false;
-        QVector<QPointF> path;
-        auto flush = [&] {
-            if (path.size() == 2)
-                joins_.append(QLineF(path[0], path[1]));
-            else if (path.size() > 2)
-                polylines_.append(path);
-            path.clear();
-        };
-        // Bars lie within the clip; the rows of one are kept to just beyond it.
-        const QRect clip = clipRect();
-        auto row = [&clip](double y) {
-            return qRound(std::clamp(y, double(clip.top() - 1), double(clip.bottom() + 1)));
-        };
-        double lastColumn = 0;
-        bool lastBar = false;
-        for (qsizetype i = 0; i < lines.size();) {
-            const double column = std::floor(lines[i].x());
-            qsizetype j = i + 1;
-            double lo = lines[i].y(), hi = lo;
-            for (; j < lines.size() && std::floor(lines[j].x()) == column; ++j) {
-                lo = std::min(lo, lines[j].y());
-                hi = std::max(hi, lines[j].y());
-            }
-            const bool bar = (j - i >= 3 || (j - i == 2 && hi - lo >= kBarRows)) && column >= clip.left() &&
-                             column <= clip.right();
-            if (bar) {
-                if (lastBar && path.size() == 1 && column == lastColumn + 1) {
-                    const double middle = (path.back().y() + lines[i].y()) / 2;
-                    ColumnBar& last = columns_.back();
-                    last.top = std::min(last.top, row(middle));
-                    last.bottom = std::max(last.bottom, row(middle));
-                    lo = std::min(lo, middle);
-                    hi = std::max(hi, middle);
-                    path.clear();
-                } else {
-                    path.append(lines[i]);
-                    flush();
-                }
-                columns_.push_back({static_cast<int>(column), row(lo), row(hi)});
-                path.append(lines[j - 1]);
-            } else {
-                for (qsizetype k = i; k < j; ++k)
-                    path.append(lines[k]);
-            }
-            lastBar = bar;
-            lastColumn = column;
-            i = j;
-        }
-        flush();
-        if (columns_.empty()) return true;
-        // The bars as rectangles, which the painter fills one by one and row by row, where they are
-        // few; else set in a picture laid over the graph in one go, which costs little more for
-        // many small rectangles than for a few large ones.
-        BarRects(columns_, rects_);
-        long rows = 0;
-        for (const PixelRect& r : rects_)
-            rows += r.height;
-        QRect area(columns_.front().x, columns_.front().top, 1, 1);
-        for (const ColumnBar& b : columns_)
-            area |= QRect(b.x, b.top, 1, b.bottom - b.top + 1);
-        barArea_ = area;
-        inPicture_ = long(rects_.size()) * kPixelsPerRect + rows * kPixelsPerRow >
-                     long(barArea_.width()) * barArea_.height();
-        return true;
-    }
-
-    // Draws what Plan() made, with the painter's pen.
-    void Paint(QCPPainter* painter) const {
-        const QPen pen = painter->pen();
-        applyDefaultAntialiasingHint(painter);
-        for (const QVector<QPointF>& p : polylines_)
-            drawPolyline(painter, p);
-        if (!joins_.isEmpty()) painter->drawLines(joins_);
-        if (columns_.empty()) return;
-        painter->setAntialiasing(false);
-        if (inPicture_ && InPixels(painter)) {
-            QImage& picture = BarPicture();
-            const int width = barArea_.width(), height = barArea_.height();
-            if (picture.width() < width || picture.height() < height)
-                picture = QImage(std::max(width, picture.width()), std::max(height, picture.height()),
-                                 QImage::Format_ARGB32_Premultiplied);
-            uchar* bits = picture.bits();
-            const qsizetype stride = picture.bytesPerLine();
-            for (int y = 0; y < height; ++y)
-                std::memset(bits + y * stride, 0, static_cast<std::size_t>(width) * sizeof(QRgb));
-            const QRgb ink = qPremultiply(pen.color().rgba());
-            for (const PixelRect& r : rects_) {
-                uchar* p = bits + (r.y - barArea_.top()) * stride +
-                           (r.x - barArea_.left()) * qsizetype(sizeof(QRgb));
-                if (r.width == 1) {
-                    for (int y = 0; y < r.height; ++y, p += stride)
-                        *reinterpret_cast<QRgb*>(p) = ink;
-                } else {
-                    for (int y = 0; y < r.height; ++y, p += stride)
-                        std::fill_n(reinterpret_cast<QRgb*>(p), r.width, ink);
-                }
-            }
-            painter->drawImage(barArea_.topLeft(), picture, QRect(0, 0, width, height));
-        } else {
-            QVector<QRect> fill;
-            fill.reserve(static_cast<qsizetype>(rects_.size()));
-            for (const PixelRect& r : rects_)
-                fill.append(QRect(r.x, r.y, r.width, r.height));
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(pen.color());
-            painter->drawRects(fill);
-            painter->setBrush(Qt::NoBrush);
-        }
-        painter->setPen(pen);
-    }
-
-    // Hands the graph the points that show the line over the key axis's pixel columns; true when
-    // they are new, false when the line and the axis are as when they were last handed.
-    bool Hand() {
-        QCPAxis* key = keyAxis();
-        if (key == nullptr || key->axisRect() == nullptr) return false;
-        const QRect r = key->axisRect()->rect();
-        const bool across = key->orientation() == Qt::Horizontal;
-        const int from = across ? r.left() : r.top(), columns = across ? r.width() : r.height();
-        const double a = key->pixelToCoord(from), b = key->pixelToCoord(from + columns);
-        const Handed now{line_.Size(), std::min(a, b), std::abs(b - a) / std::max(columns, 1), columns};
-        if (now == handed_) return false;  // a piece the line no longer grows, seen as before
-        handed_ = now;
-        line_.Columns(now.left, now.width, now.columns, points_);
-        QVector<QCPGraphData> points;
-        points.reserve(static_cast<qsizetype>(points_.size()));
-        for (const MinMaxLine::Point& p : points_)
-            points.append(QCPGraphData(p.x, p.y));
-        data()->set(points, true);
-        return true;
-    }
-    struct Handed {
-        std::size_t points = 0;
-        double left = 0, width = 0;
-        int columns = -1;
-        friend bool operator==(const Handed&, const Handed&) = default;
-    };
-    // What places the points in pixels.
-    struct View {
-        QCPRange key, value;
-        QRect area;
-        bool keyReversed = false, valueReversed = false;
-        QCPAxis::ScaleType keyScale = QCPAxis::stLinear, valueScale = QCPAxis::stLinear;
-        friend bool operator==(const View& a, const View& b) {
-            return a.key.lower == b.key.lower && a.key.upper == b.key.upper &&
-                   a.value.lower == b.value.lower && a.value.upper == b.value.upper && a.area == b.area &&
-                   a.keyReversed == b.keyReversed && a.valueReversed == b.valueReversed &&
-                   a.keyScale == b.keyScale && a.valueScale == b.valueScale;
-        }
-    };
-    MinMaxLine line_;
-    std::vector<MinMaxLine::Point> points_;
-    Handed handed_;  // what the points handed to the graph were made from
-    // the plan of the last drawing: the points in pixels, and what they were placed by
-    QVector<QPointF> pixels_;
-    View view_;
-    bool planned_ = false;
-    int painted_ = 0;  // times the plan was painted
-    QImage kept_;      // the plan painted over the clip, once it is painted a second time
-    QPen keptPen_;
-    mutable QList<QVector<QPointF>> polylines_;
-    mutable QVector<QLineF> joins_;  // two-point pieces of the line, drawn together
-    mutable std::vector<ColumnBar> columns_;
-    mutable std::vector<PixelRect> rects_;
-    mutable QRect barArea_;  // the pixels the bars lie in
-    mutable bool inPicture_ = false;
-};
-}  // namespace
-
 // A line the program extends is drawn in pieces whose x never goes back, each a graph (sorted keys)
 // rather than a curve: a graph paints only what the pixels can show, so painting stays as fast when
 // the line grows long. Where x goes back (a line number that wrapped round), a short curve joins one
@@ -535,11 +252,13 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
                 join->setPen(pen);
                 dr.plottables.push_back(join);
             }
-            auto* next = new MinMaxGraph(g->xAxis, g->yAxis);
+            // a piece whose x goes on from the last point starts at it, joined to it
+            const std::size_t from = rec->x.size() - (!back && any ? 1 : 0);
+            auto* next = new MinMaxGraph(g->xAxis, g->yAxis, rec->x, rec->y, from);
+            if (from < rec->x.size()) next->Grow();
             next->setPen(pen);
             next->setScatterStyle(points);
             if (!lines) next->setLineStyle(QCPGraph::lsNone);
-            if (!back && any) next->Add(rec->x.back(), rec->y.back());  // joined to the last point
             dr.plottables.push_back(next);
             curve = nullptr;
             line = next;
@@ -549,14 +268,14 @@ int GraphControl::AppendToPlot(int handle, std::span<const double> x, std::span<
         added.x.push_back(x[i]);
         added.y.push_back(y[i]);
         if (line != nullptr)
-            line->Add(x[i], y[i]);
+            line->Grow();
         else
             curve->addData(x[i], y[i]);
     }
     if (curve != nullptr && rec->x.size() >= kSortedLineFrom) {
-        auto* graph = new MinMaxGraph(g->xAxis, g->yAxis);
+        auto* graph = new MinMaxGraph(g->xAxis, g->yAxis, rec->x, rec->y, 0);
         for (std::size_t i = 0; i < rec->x.size(); ++i)
-            graph->Add(rec->x[i], rec->y[i]);
+            graph->Grow();
         graph->setPen(pen);
         graph->setScatterStyle(points);
         if (!lines) graph->setLineStyle(QCPGraph::lsNone);

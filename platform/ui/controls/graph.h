@@ -2,6 +2,7 @@
 // scaled to the plots; cursors the program places. Every plot is recorded as the program drew it.
 #pragma once
 
+#include <list>
 #include <map>
 #include <span>
 #include <vector>
@@ -17,6 +18,7 @@ namespace plat::detail {
 
 class GraphControl : public Control {
   public:
+    ~GraphControl() override;
     const char* KindName() const override { return "graph"; }
     bool Read(DefReader& r) override;
     void Create(QWidget* parent) override;
@@ -28,7 +30,7 @@ class GraphControl : public Control {
     int AddPlot(PlotRecord rec);
     int DeletePlot(int handle);
     int AppendToPlot(int handle, std::span<const double> x, std::span<const double> y);
-    const std::vector<PlotRecord>& Plots() const { return plots_; }
+    std::vector<PlotRecord> Plots() const { return {plots_.begin(), plots_.end()}; }
     int SetAxis(int axis, int mode, double min, double max);
     int GetAxis(int axis, int* mode, double* min, double* max) const;
     int SetCursor(int cursor, double x, double y);
@@ -64,7 +66,10 @@ class GraphControl : public Control {
     AxisState axes_[2];
     int cursorCount_ = 0;
     int cursorColor_ = 0xC00000;
-    std::vector<PlotRecord> plots_;
+    bool squarePlotArea_ = false;  // the axis rect is kept as tall as it is wide
+    // A record stays where it is while it lives: the pieces of a line the program extends draw
+    // from its arrays, which hold each point once.
+    std::list<PlotRecord> plots_;
     std::map<int, Drawn> drawn_;
     std::vector<Cursor> cursors_;
     int nextPlot_ = 1;

@@ -16,16 +16,16 @@ bool Above(double a, double b) {
 }  // namespace
 
 bool MinMaxLine::Lower(std::size_t a, std::size_t b) const {
-    return Below(points_[a].y, points_[b].y);
+    return Below(Ys()[a], Ys()[b]);
 }
 
 bool MinMaxLine::Higher(std::size_t a, std::size_t b) const {
-    return Above(points_[a].y, points_[b].y);
+    return Above(Ys()[a], Ys()[b]);
 }
 
-void MinMaxLine::Add(double x, double y) {
-    const std::size_t i = points_.size();
-    points_.push_back({x, y});
+void MinMaxLine::Grow() {
+    const std::size_t i = size_++;
+    const double y = Ys()[i];
     for (std::size_t k = 0;; ++k) {
         if (k == levels_.size()) {
             // A level starts when the one below gets its second block; its first block then holds
@@ -53,7 +53,7 @@ void MinMaxLine::Add(double x, double y) {
 
 void MinMaxLine::Take(const Block& b, Extremes& e) const {
     // as Take of its points, with the block's own y at hand
-    const double low = points_[e.lowest].y, high = points_[e.highest].y;
+    const double low = Ys()[e.lowest], high = Ys()[e.highest];
     if (Below(b.low, low) || (b.lowest < e.lowest && !Below(low, b.low))) e.lowest = b.lowest;
     if (Above(b.high, high) || (b.highest < e.highest && !Above(high, b.high))) e.highest = b.highest;
 }
@@ -62,15 +62,16 @@ void MinMaxLine::Take(const Block& b, Extremes& e) const {
 // from `guess` first, doubling the step: the caller guesses from the columns before, and where
 // the points are evenly spaced the guess is right and costs two looks.
 std::size_t MinMaxLine::FirstFrom(std::size_t from, std::size_t guess, double x, bool past) const {
-    auto beyond = [x, past](const Point& p) { return past ? p.x > x : p.x >= x; };
-    const std::size_t n = points_.size();
+    auto beyond = [x, past](double px) { return past ? px > x : px >= x; };
+    const double* xs = Xs();
+    const std::size_t n = size_;
     const std::size_t g = std::clamp(guess, from, n);
     std::size_t lo = from, hi = n;  // the point sought lies in [lo, hi]
-    if (g < n && !beyond(points_[g])) {
+    if (g < n && !beyond(xs[g])) {
         lo = g + 1;
         for (std::size_t step = 1; lo + step <= n; step *= 2) {
             const std::size_t k = lo + step - 1;
-            if (beyond(points_[k])) {
+            if (beyond(xs[k])) {
                 hi = k;
                 break;
             }
@@ -80,25 +81,23 @@ std::size_t MinMaxLine::FirstFrom(std::size_t from, std::size_t guess, double x,
         hi = g;
         for (std::size_t step = 1; hi >= from + step; step *= 2) {
             const std::size_t k = hi - step;
-            if (!beyond(points_[k])) {
+            if (!beyond(xs[k])) {
                 lo = k + 1;
                 break;
             }
             hi = k;
         }
     }
-    const auto b = points_.begin();
-    return static_cast<std::size_t>(std::partition_point(b + static_cast<std::ptrdiff_t>(lo),
-                                                         b + static_cast<std::ptrdiff_t>(hi),
-                                                         [&beyond](const Point& p) { return !beyond(p); }) -
-                                    b);
+    return static_cast<std::size_t>(
+        std::partition_point(xs + lo, xs + hi, [&beyond](double px) { return !beyond(px); }) - xs);
 }
 
 void MinMaxLine::Take(std::size_t from, std::size_t to, Extremes& e) const {
     // a point below the lowest (above the highest), or as low (high) and before it, takes its place
-    double low = points_[e.lowest].y, high = points_[e.highest].y;
+    const double* ys = Ys();
+    double low = ys[e.lowest], high = ys[e.highest];
     for (std::size_t i = from; i < to; ++i) {
-        const double y = points_[i].y;
+        const double y = ys[i];
         if (Below(y, low) || (i < e.lowest && !Below(low, y))) {
             e.lowest = i;
             low = y;
@@ -130,15 +129,15 @@ MinMaxLine::Extremes MinMaxLine::Find(std::size_t from, std::size_t to) const {
 
 void MinMaxLine::Columns(double left, double width, int columns, std::vector<Point>& out) const {
     out.clear();
-    const std::size_t n = points_.size();
+    const std::size_t n = size_;
     if (n == 0 || columns <= 0 || !(width > 0)) return;
+    const double* xs = Xs();
     std::size_t i = static_cast<std::size_t>(
-        std::partition_point(points_.begin(), points_.end(), [left](const Point& p) { return p.x < left; }) -
-        points_.begin());
-    if (i > 0) out.push_back(points_[i - 1]);
+        std::partition_point(xs, xs + n, [left](double x) { return x < left; }) - xs);
+    if (i > 0) out.push_back(At(i - 1));
     // the points of a column, guessed from the points per width over the whole line, then from the
     // column before
-    const double span = points_.back().x - points_.front().x;
+    const double span = xs[n - 1] - xs[0];
     std::size_t perColumn =
         span > 0 ? static_cast<std::size_t>(std::min(double(n), double(n) * width / span)) : n;
     for (int c = 0; c < columns && i < n; ++c) {
@@ -146,20 +145,20 @@ void MinMaxLine::Columns(double left, double width, int columns, std::vector<Poi
         const std::size_t j = FirstFrom(i, i + perColumn, left + width * (c + 1), c + 1 == columns);
         if (j - i <= 4) {
             for (std::size_t p = i; p < j; ++p)
-                out.push_back(points_[p]);
+                out.push_back(At(p));
         } else {
             const Extremes e = Find(i, j);
             const std::size_t inner[2] = {std::min(e.lowest, e.highest), std::max(e.lowest, e.highest)};
-            out.push_back(points_[i]);
+            out.push_back(At(i));
             for (std::size_t k = 0; k < 2; ++k)
                 if (inner[k] != i && inner[k] != j - 1 && (k == 0 || inner[1] != inner[0]))
-                    out.push_back(points_[inner[k]]);
-            out.push_back(points_[j - 1]);
+                    out.push_back(At(inner[k]));
+            out.push_back(At(j - 1));
         }
         perColumn = j - i;
         i = j;
     }
-    if (i < n) out.push_back(points_[i]);
+    if (i < n) out.push_back(At(i));
 }
 
 void BarRects(const std::vector<ColumnBar>& bars, std::vector<PixelRect>& out) {

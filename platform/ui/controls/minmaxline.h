@@ -4,9 +4,10 @@
 // column. Where a column holds only a few points, they are given as they are, so a line zoomed in
 // far is drawn point for point.
 //
-// The lowest and highest point of any run of points are found from blocks of 8, 16, 32, ... points
+// The lowest and highest point of any run of points are found from blocks of 16, 32, 64, ... points
 // whose lowest and highest are kept as the line grows, so finding them costs the logarithm of the
-// run's length, not the length.
+// run's length, not the length. The blocks take 3 bytes a point beside the point's own 16, and a
+// run's points outside whole blocks, at most 15 at each end, are read one by one.
 #pragma once
 
 #include <cstddef>
@@ -25,11 +26,17 @@ class MinMaxLine {
         std::size_t lowest = 0, highest = 0;  // indices of the points
     };
 
-    // x must not go back; the caller starts a new line where it does.
-    void Add(double x, double y);
-    std::size_t Size() const { return points_.size(); }
-    double X(std::size_t i) const { return points_[i].x; }
-    double Y(std::size_t i) const { return points_[i].y; }
+    // The line's points are those of `x` and `y` from index `from` on, which the line takes in one
+    // by one as they are added to them (Grow). It reads them where they are: the arrays must
+    // outlive the line, and only grow while it reads them.
+    MinMaxLine(const std::vector<double>& x, const std::vector<double>& y, std::size_t from = 0)
+        : x_(&x), y_(&y), from_(from) {}
+    // Takes in the next point of the arrays. x must not go back; the caller starts a new line where
+    // it does.
+    void Grow();
+    std::size_t Size() const { return size_; }
+    double X(std::size_t i) const { return Xs()[i]; }
+    double Y(std::size_t i) const { return Ys()[i]; }
 
     // The lowest and the highest of the points [from, to) (from < to); the first of equal ones.
     Extremes Find(std::size_t from, std::size_t to) const;
@@ -45,16 +52,21 @@ class MinMaxLine {
         std::uint32_t lowest, highest;  // indices of the points
         double low, high;               // and their y, read without a look-up
     };
-    static constexpr std::size_t kFirstBlock = 8;     // points in a block of the first level
+    static constexpr std::size_t kFirstBlock = 16;  // points in a block of the first level
+    const double* Xs() const { return x_->data() + from_; }
+    const double* Ys() const { return y_->data() + from_; }
     bool Lower(std::size_t a, std::size_t b) const;   // y of a is below y of b (a gap never is)
     bool Higher(std::size_t a, std::size_t b) const;  // y of a is above y of b (a gap never is)
     void Take(std::size_t from, std::size_t to, Extremes& e) const;  // the points [from, to)
     void Take(const Block& b, Extremes& e) const;
     std::size_t FirstFrom(std::size_t from, std::size_t guess, double x, bool past) const;
+    Point At(std::size_t i) const { return {Xs()[i], Ys()[i]}; }
 
-    // x and y side by side: a column's points, and the y of its first and last ones, lie in the
-    // memory its x were searched in
-    std::vector<Point> points_;
+    // the arrays the points are read from, and where the line starts in them
+    const std::vector<double>* x_;
+    const std::vector<double>* y_;
+    std::size_t from_ = 0;
+    std::size_t size_ = 0;                    // points taken in
     std::vector<std::vector<Block>> levels_;  // level k: blocks of kFirstBlock << k points
 };
 
