@@ -159,6 +159,13 @@ int CBF_DispGroup(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
+// A right click anywhere on a big display hides it: on its number or its sensor identification
+// here, on the panel around them through the panel callbacks below.
+int CBF_BigDisplay(int panel, int, int event, void*, int, int) {
+    if (event == plat::EVENT_RIGHT_CLICK) plat::HidePanel(panel);
+    return 0;
+}
+
 int CBF_COLBIGP(int panel, int event, void*, int, int) {
     if (event == plat::EVENT_RIGHT_CLICK || event == plat::EVENT_CLOSE) plat::HidePanel(panel);
     return 0;

@@ -59,6 +59,7 @@ void RegisterCallbacks() {
         {"CBF_SelectSource", CBF_SelectSource},
         {"CBF_DispCOL", CBF_DispCOL},
         {"CBF_DispGroup", CBF_DispGroup},
+        {"CBF_BigDisplay", CBF_BigDisplay},
         // recorder and graph panel
         {"CBF_ButtonSelRecFile", CBF_ButtonSelRecFile},
         {"CBF_ButtonStartRecord", CBF_ButtonStartRecord},

@@ -292,6 +292,7 @@ void AddCallback(std::map<std::string, plat::PanelCallbackPtr>& table, const std
 int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
 int CBF_COLBIGP(int panel, int event, void* cbd, int e1, int e2);
 int CBF_GRPBIGP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_BigDisplay(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonPara(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonTeachTable(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonColorGroups(int panel, int control, int event, void* cbd, int e1, int e2);

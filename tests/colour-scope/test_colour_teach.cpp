@@ -6,6 +6,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 using namespace colourtest;
 
@@ -301,6 +302,111 @@ TEST_F(Live, DoubleClickOpensTheBigDisplaysRightClickAndCloseHideThem) {
     EXPECT_EQ(Int(S.colbigpanel, COLBIGP_COLNO), 9);
     EXPECT_EQ(Int(S.grpbigpanel, GRPBIGP_GROUP), 3);
 }
+
+// A right click anywhere on a big display hides it: on its big number, on the sensor
+// identification above it, on the label of the number or on the panel around them. Each case both
+// through the test driver and as a real right mouse button press on the widget.
+struct BigDisplayCase {
+    const char* name;
+    bool group;  // the group display, else the colour number
+    enum class Where { Number, NumberLabel, SensorId, Margin } where;
+};
+void PrintTo(const BigDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BigDisplayRightClick : public Live, public ::testing::WithParamInterface<BigDisplayCase> {
+  protected:
+    // A right mouse button press and release at `at` of the widget, as the window system gives them.
+    static void RightPress(QWidget* w, QPoint at) {
+        const QPointF local(at), global(w->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+    static QWidget* Named(const QString& name) {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == name && w->isVisible()) return w;
+        return nullptr;
+    }
+};
+
+TEST_P(BigDisplayRightClick, HidesTheBigDisplay) {
+    using Where = BigDisplayCase::Where;
+    const BigDisplayCase& c = GetParam();
+    StartWith(Wire::Pty);
+    const int big = c.group ? S.grpbigpanel : S.colbigpanel;
+    const int opener = c.group ? DATAP_GROUP : DATAP_COLNO;
+    const int number = c.group ? GRPBIGP_GROUP : COLBIGP_COLNO;
+    const int sensorId = c.group ? GRPBIGP_SENSORID : COLBIGP_SENSORID;
+    const QString prefix = c.group ? "GRPBIGP_" : "COLBIGP_";
+    ASSERT_TRUE(Visible(datap(), opener));  // the sensor has colour groups on
+    for (bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "test driver");
+        ASSERT_TRUE(plat::test::DoubleClick(datap(), opener));
+        ASSERT_TRUE(plat::PanelVisible(big));
+        // a left click on the number leaves it open
+        ASSERT_TRUE(plat::test::LeftClick(big, number));
+        ASSERT_TRUE(plat::PanelVisible(big));
+        popups.popups.clear();
+        if (!mouse) {
+            switch (c.where) {
+                case Where::Number:
+                case Where::NumberLabel:
+                    ASSERT_TRUE(plat::test::RightClick(big, number));
+                    break;
+                case Where::SensorId:
+                    ASSERT_TRUE(plat::test::RightClick(big, sensorId));
+                    break;
+                case Where::Margin:
+                    ASSERT_TRUE(plat::test::PanelEvent(big, plat::EVENT_RIGHT_CLICK));
+                    break;
+            }
+        } else {
+            QWidget* numberWidget = Named(prefix + (c.group ? "GROUP" : "COLNO"));
+            ASSERT_NE(numberWidget, nullptr);
+            switch (c.where) {
+                case Where::Number:
+                    RightPress(numberWidget, numberWidget->rect().center());
+                    break;
+                case Where::NumberLabel: {
+                    QWidget* label = Named(numberWidget->objectName() + "_LABEL");
+                    ASSERT_NE(label, nullptr);
+                    RightPress(label, label->rect().center());
+                    break;
+                }
+                case Where::SensorId: {
+                    QWidget* id = Named(prefix + "SENSORID");
+                    ASSERT_NE(id, nullptr);
+                    RightPress(id, id->rect().center());
+                    break;
+                }
+                case Where::Margin: {
+                    QWidget* panel = numberWidget->window();
+                    RightPress(panel, QPoint(4, panel->height() - 4));
+                    break;
+                }
+            }
+        }
+        EXPECT_FALSE(plat::PanelVisible(big));
+        EXPECT_TRUE(popups.popups.empty()) << "no help text instead";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BigDisplays, BigDisplayRightClick,
+    ::testing::Values(BigDisplayCase{"ColourNumber", false, BigDisplayCase::Where::Number},
+                      BigDisplayCase{"ColourNumberLabel", false, BigDisplayCase::Where::NumberLabel},
+                      BigDisplayCase{"ColourSensorId", false, BigDisplayCase::Where::SensorId},
+                      BigDisplayCase{"ColourMargin", false, BigDisplayCase::Where::Margin},
+                      BigDisplayCase{"GroupNumber", true, BigDisplayCase::Where::Number},
+                      BigDisplayCase{"GroupNumberLabel", true, BigDisplayCase::Where::NumberLabel},
+                      BigDisplayCase{"GroupSensorId", true, BigDisplayCase::Where::SensorId},
+                      BigDisplayCase{"GroupMargin", true, BigDisplayCase::Where::Margin}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- teach table
 
