@@ -241,6 +241,53 @@ TEST_F(Live, TheGraphsAxisTitlesAndLegendFollowTheDisplays) {
     }
 }
 
+// The recorder's graph panel names X, Y, INT or s, i, M alike in the titles of its graphs, its
+// newest-value displays and its SIGNAL ring, per calculation mode; red, green, blue and the
+// temperature keep their names.
+struct GraphPanelNames {
+    int calcmode;
+    std::array<const char*, 3> names;  // of the signals 3, 4, 5
+};
+void PrintTo(const GraphPanelNames& c, std::ostream* os) {
+    *os << "calculation mode " << c.calcmode;
+}
+
+class GraphPanelTitles : public Live, public ::testing::WithParamInterface<GraphPanelNames> {};
+
+TEST_P(GraphPanelTitles, FollowTheCalculationMode) {
+    const GraphPanelNames& c = GetParam();
+    StartWith(Wire::Pty);
+    const int gp = S.graphpanel;
+    // from the other family, so that the names change
+    const int other = (c.calcmode == 1 || c.calcmode == 3) ? 0 : 1;
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, other));
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, c.calcmode));
+    const int graphs[3] = {GRAPHP_GRAPHX, GRAPHP_GRAPHY, GRAPHP_GRAPHINT};
+    const int displays[3] = {GRAPHP_X, GRAPHP_Y, GRAPHP_INT};
+    for (int k = 0; k < 3; ++k) {
+        std::string title, label, item;
+        plat::GetCtrlAttribute(gp, graphs[k], plat::ATTR_YNAME, title);
+        plat::GetCtrlAttribute(gp, displays[k], plat::ATTR_LABEL_TEXT, label);
+        plat::GetLabelFromIndex(gp, GRAPHP_SIGNAL, 3 + k, item);
+        EXPECT_EQ(title, c.names[static_cast<std::size_t>(k)]) << "graph " << graphs[k];
+        EXPECT_EQ(label, title);
+        EXPECT_EQ(item, title);
+    }
+    const std::pair<int, const char*> fixed[] = {
+        {GRAPHP_GRAPHRED, "RED"}, {GRAPHP_GRAPHGREEN, "GREEN"}, {GRAPHP_GRAPHBLUE, "BLUE"}, {GRAPHP_GRAPHTEMP, "TEMP"}};
+    for (const auto& [graph, name] : fixed) {
+        std::string title;
+        plat::GetCtrlAttribute(gp, graph, plat::ATTR_YNAME, title);
+        EXPECT_EQ(title, name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GraphPanelTitles,
+                         ::testing::Values(GraphPanelNames{0, {"X", "Y", "INT"}}, GraphPanelNames{1, {"s", "i", "M"}},
+                                           GraphPanelNames{2, {"X", "Y", "INT"}},
+                                           GraphPanelNames{3, {"s", "i", "M"}}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.calcmode); });
+
 TEST_F(Live, CalculationModeFamiliesRenameTheDisplaysAndFixTheRanges) {
     StartWith(Wire::Pty);
     ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 1));
