@@ -288,6 +288,37 @@ INSTANTIATE_TEST_SUITE_P(Modes, GraphPanelTitles,
                                            GraphPanelNames{3, {"s", "i", "M"}}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.calcmode); });
 
+// The demo's factory-set sensor, told the calculation mode with SEND, sends values that lie on the
+// scales the program shows them on in that mode: X (s) on the XY graph's x axis, Y (i) on its y
+// axis, INT (M) on the intensity chart's and the intensity bar's.
+class DemoSensorInRange : public Live, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DemoSensorInRange, ValuesLieOnTheScalesOfTheMode) {
+    const int mode = GetParam();
+    sensor.startAsColourSensor();
+    StartWith(Wire::Pty);
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, mode));
+    ASSERT_TRUE(Send());
+    ASSERT_EQ(sensor.parameterSet(sim::Store::Ram).parameters[sim::ParamCalcMode], mode);
+    const AxisRange x = Axis(DATAP_XYGRAPH, plat::VAL_XAXIS), y = Axis(DATAP_XYGRAPH, plat::VAL_LEFT_YAXIS),
+                    intensity = Axis(DATAP_INTCHART, plat::VAL_LEFT_YAXIS),
+                    bar = Axis(DATAP_INTBAR, plat::VAL_XAXIS);
+    EXPECT_EQ(intensity, bar);
+    for (int k = 0; k < 3; ++k) {
+        RunFrames(2);
+        SCOPED_TRACE("X/s " + std::to_string(S.dataX) + ", Y/i " + std::to_string(S.dataY) + ", INT/M " +
+                     std::to_string(S.dataINT));
+        EXPECT_GT(S.dataINT, 0) << "a colour is measured";
+        EXPECT_LE(S.dataX, x.max);
+        EXPECT_LE(S.dataY, y.max);
+        EXPECT_LE(S.dataINT, intensity.max);
+        EXPECT_GE(S.dataINT, intensity.min);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DemoSensorInRange, ::testing::Values(0, 1, 2, 3),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
+
 TEST_F(Live, CalculationModeFamiliesRenameTheDisplaysAndFixTheRanges) {
     StartWith(Wire::Pty);
     ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 1));
