@@ -247,7 +247,8 @@ TEST_P(Calib, CalculateLooksDimmedWhileItFlashesAndWhileTheLiveLoopRuns) {
     ButtonLook flashing, live, sendCfLive;
     plat::test::When([this] { return sensor.requests().size() >= 2; },
                      [&] {
-                         plat::GetCtrlAttribute(calibp(), CALIBP_CALCULATE, plat::ATTR_CMD_BUTTON_COLOR, colour);
+                         plat::GetCtrlAttribute(calibp(), CALIBP_CALCULATE, plat::ATTR_CMD_BUTTON_COLOR,
+                                                colour);
                          dimmedWhileRed = Dimmed(calibp(), CALIBP_CALCULATE);
                          flashing = LookOf(calculate);
                      });

@@ -273,8 +273,10 @@ TEST_P(GraphPanelTitles, FollowTheCalculationMode) {
         EXPECT_EQ(label, title);
         EXPECT_EQ(item, title);
     }
-    const std::pair<int, const char*> fixed[] = {
-        {GRAPHP_GRAPHRED, "RED"}, {GRAPHP_GRAPHGREEN, "GREEN"}, {GRAPHP_GRAPHBLUE, "BLUE"}, {GRAPHP_GRAPHTEMP, "TEMP"}};
+    const std::pair<int, const char*> fixed[] = {{GRAPHP_GRAPHRED, "RED"},
+                                                 {GRAPHP_GRAPHGREEN, "GREEN"},
+                                                 {GRAPHP_GRAPHBLUE, "BLUE"},
+                                                 {GRAPHP_GRAPHTEMP, "TEMP"}};
     for (const auto& [graph, name] : fixed) {
         std::string title;
         plat::GetCtrlAttribute(gp, graph, plat::ATTR_YNAME, title);
@@ -283,7 +285,8 @@ TEST_P(GraphPanelTitles, FollowTheCalculationMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GraphPanelTitles,
-                         ::testing::Values(GraphPanelNames{0, {"X", "Y", "INT"}}, GraphPanelNames{1, {"s", "i", "M"}},
+                         ::testing::Values(GraphPanelNames{0, {"X", "Y", "INT"}},
+                                           GraphPanelNames{1, {"s", "i", "M"}},
                                            GraphPanelNames{2, {"X", "Y", "INT"}},
                                            GraphPanelNames{3, {"s", "i", "M"}}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.calcmode); });

@@ -73,7 +73,9 @@ namespace {
 constexpr double kDimmedColourShare = 0.3;
 
 QColor Mix(const QColor& a, const QColor& b, double aShare) {
-    const auto mix = [aShare](int x, int y) { return static_cast<int>(x * aShare + y * (1.0 - aShare) + 0.5); };
+    const auto mix = [aShare](int x, int y) {
+        return static_cast<int>(x * aShare + y * (1.0 - aShare) + 0.5);
+    };
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 
