@@ -1,4 +1,7 @@
-// Help texts on a right click, and the callbacks of controls whose only action is their help.
+// Help texts on a right click, the callbacks of controls whose only action is their help or that
+// commit or give their help, and the checked registration of callbacks by name.
+#include <stdexcept>
+
 #include "colour-scope/help_texts.h"
 #include "colour-scope/qvhuex.h"
 
@@ -34,6 +37,32 @@ int CBF_HelpOnly(int panel, int control, int event, void*, int, int) {
 
 int CBF_PanelNoAction(int, int, void*, int, int) {
     return 0;
+}
+
+int OnCommit(int panel, int control, int event, void (*action)()) {
+    if (event == plat::EVENT_COMMIT)
+        action();
+    else if (event == plat::EVENT_RIGHT_CLICK)
+        ShowHelp(panel, control);
+    return 0;
+}
+
+namespace {
+template <class Callback>
+void AddNamed(std::map<std::string, Callback>& table, const std::string& name, Callback callback) {
+    if (!table.emplace(name, callback).second)
+        throw std::logic_error("the callback name " + name + " is registered twice");
+}
+}  // namespace
+
+void AddCallback(std::map<std::string, plat::CtrlCallbackPtr>& table, const std::string& name,
+                 plat::CtrlCallbackPtr callback) {
+    AddNamed(table, name, callback);
+}
+
+void AddCallback(std::map<std::string, plat::PanelCallbackPtr>& table, const std::string& name,
+                 plat::PanelCallbackPtr callback) {
+    AddNamed(table, name, callback);
 }
 
 }  // namespace colourscope

@@ -114,11 +114,14 @@ void SetDispNames() {
     plat::SetCtrlAttribute(dp, DATAP_INTBAR, plat::ATTR_XNAME, intensity);
     plat::SetCtrlAttribute(dp, DATAP_INTCHART, plat::ATTR_YNAME, intensity);
     plat::SetTraceAttribute(dp, DATAP_INTCHART, 1, plat::ATTR_TRACE_LG_TEXT, intensity);
+    // The graph panel names them alike: the newest values, the SIGNAL ring and the graphs' titles.
     const int graphLabels[3] = {GRAPHP_X, GRAPHP_Y, GRAPHP_INT};
+    const int signalGraphs[3] = {GRAPHP_GRAPHX, GRAPHP_GRAPHY, GRAPHP_GRAPHINT};
     for (int k = 0; k < 3; ++k) {
         const std::string label = names->labels[static_cast<std::size_t>(k)];
         plat::SetCtrlAttribute(S.graphpanel, graphLabels[k], plat::ATTR_LABEL_TEXT, label);
         plat::ReplaceListItem(S.graphpanel, GRAPHP_SIGNAL, 3 + k, label, 3 + k);
+        plat::SetCtrlAttribute(S.graphpanel, signalGraphs[k], plat::ATTR_YNAME, label);
     }
 }
 
@@ -156,6 +159,13 @@ int CBF_DispGroup(int panel, int control, int event, void*, int, int) {
         plat::DisplayPanel(S.grpbigpanel);
     else if (event == plat::EVENT_RIGHT_CLICK)
         ShowHelp(panel, control);
+    return 0;
+}
+
+// A right click anywhere on a big display hides it: on its number or its sensor identification
+// here, on the panel around them through the panel callbacks below.
+int CBF_BigDisplay(int panel, int, int event, void*, int, int) {
+    if (event == plat::EVENT_RIGHT_CLICK) plat::HidePanel(panel);
     return 0;
 }
 

@@ -377,16 +377,6 @@ void StartupTableLoad() {
 
 // ---- callbacks of the parameter and group panels ----
 
-namespace {
-int OnCommit(int panel, int control, int event, void (*action)()) {
-    if (event == plat::EVENT_COMMIT)
-        action();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
-}
-}  // namespace
-
 int CBF_EditPmode(int panel, int control, int event, void*, int, int) {
     return OnCommit(panel, control, event, InitPowerMode);
 }

@@ -1,6 +1,8 @@
 // Start-up, the callback table and the end of QvHuex3V63.
 #include "colour-scope/qvhuex.h"
 
+#include <utility>
+
 #include "branding/logo.h"
 #include "link/link.h"
 #include "platform/ui/combobox.h"
@@ -11,16 +13,19 @@ namespace colourscope {
 State S;
 
 void RegisterCallbacks() {
+    // Every name goes through AddCallback, which refuses a name given twice.
     plat::CallbackTable t;
-    t.panels = {
+    const std::pair<const char*, plat::PanelCallbackPtr> panels[] = {
         {"CBF_MAINP", CBF_MAINP},   {"CBF_COLBIGP", CBF_COLBIGP}, {"CBF_GRPBIGP", CBF_GRPBIGP},
         {"CBF_TEACHP", CBF_TEACHP}, {"CBF_RECP", CBF_RECP},       {"CBF_P3SIDESVIEW", CBF_P3SIDESVIEW},
     };
+    for (const auto& [name, callback] : panels)
+        AddCallback(t.panels, name, callback);
     for (const char* name : {"CBF_PARAP", "CBF_TTP", "CBF_DATAP", "CBF_TAP", "CBF_INTERFACEP", "CBF_PGROUP",
                              "CBF_CALIBP", "CBF_GRAPHP"})
-        t.panels.emplace(name, CBF_PanelNoAction);
+        AddCallback(t.panels, name, CBF_PanelNoAction);
 
-    t.controls = {
+    const std::pair<const char*, plat::CtrlCallbackPtr> controls[] = {
         // main panel
         {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
         {"CBF_ButtonPara", CBF_ButtonPara},
@@ -54,6 +59,7 @@ void RegisterCallbacks() {
         {"CBF_SelectSource", CBF_SelectSource},
         {"CBF_DispCOL", CBF_DispCOL},
         {"CBF_DispGroup", CBF_DispGroup},
+        {"CBF_BigDisplay", CBF_BigDisplay},
         // recorder and graph panel
         {"CBF_ButtonSelRecFile", CBF_ButtonSelRecFile},
         {"CBF_ButtonStartRecord", CBF_ButtonStartRecord},
@@ -95,7 +101,12 @@ void RegisterCallbacks() {
         {"CBF_EditGridGroups", CBF_EditGridGroups},
         {"CBF_ButtonResetGroupTable", CBF_ButtonResetGroupTable},
     };
-    sensorlink::AddInterfacePanelCallbacks(t);
+    for (const auto& [name, callback] : controls)
+        AddCallback(t.controls, name, callback);
+    plat::CallbackTable link;
+    sensorlink::AddInterfacePanelCallbacks(link);
+    for (const auto& [name, callback] : link.controls)
+        AddCallback(t.controls, name, callback);
     // Controls whose only action is their help text on a right click.
     for (const char* name :
          {// parameter panel
@@ -117,7 +128,7 @@ void RegisterCallbacks() {
           "CBF_PanelGraphGraph", "CBF_Graph3SidesView",
           // recorder
           "CBF_DispRecordTime", "CBF_DispRecordedValues", "CBF_DispRemaining", "CBF_DispRecFile"})
-        t.controls.emplace(name, CBF_HelpOnly);
+        AddCallback(t.controls, name, CBF_HelpOnly);
     plat::SetCallbackTable(std::move(t));
 }
 

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "colour-scope/core/colourcore.h"
@@ -271,11 +272,21 @@ int ResourceOf(int panelHandle);
 // A callback that only shows its control's help text on a right click.
 int CBF_HelpOnly(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_PanelNoAction(int panel, int event, void* cbd, int e1, int e2);
+// The callback of a control that commits or gives its help: `action` on EVENT_COMMIT, the help text
+// on EVENT_RIGHT_CLICK, nothing else; returns 0.
+int OnCommit(int panel, int control, int event, void (*action)());
+// Adds a callback to the table under its name. A name registered before is a fault of the program's
+// table and throws std::logic_error naming it, instead of dropping one of the two callbacks.
+void AddCallback(std::map<std::string, plat::CtrlCallbackPtr>& table, const std::string& name,
+                 plat::CtrlCallbackPtr callback);
+void AddCallback(std::map<std::string, plat::PanelCallbackPtr>& table, const std::string& name,
+                 plat::PanelCallbackPtr callback);
 
 // ---- callbacks ----
 int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);
 int CBF_COLBIGP(int panel, int event, void* cbd, int e1, int e2);
 int CBF_GRPBIGP(int panel, int event, void* cbd, int e1, int e2);
+int CBF_BigDisplay(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonPara(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonTeachTable(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_ButtonColorGroups(int panel, int control, int event, void* cbd, int e1, int e2);

@@ -37,14 +37,6 @@ bool ChooseAttributesFile(std::string& path) {
     return true;
 }
 
-int OnCommit(int panel, int control, int event, void (*action)()) {
-    if (event == plat::EVENT_COMMIT)
-        action();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
-}
-
 }  // namespace
 
 void ColourRow(int row, int colour) {

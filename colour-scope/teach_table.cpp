@@ -26,14 +26,6 @@ void SetPanelTeachRow(int tableRow, const TeachRow& r) {
                               static_cast<int>(r[static_cast<std::size_t>(c - 1)]));
 }
 
-int OnCommit(int panel, int control, int event, void (*action)()) {
-    if (event == plat::EVENT_COMMIT)
-        action();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
-}
-
 }  // namespace
 
 void TeachDataTo() {

@@ -7,6 +7,9 @@ namespace sim {
 
 namespace {
 
+// The tops of the s, i and M scales.
+constexpr std::int64_t kSScale = 10000, kIScale = 4000, kMScale = 1200;
+
 std::uint16_t clampWord(std::int64_t v) {
     return std::uint16_t(std::clamp<std::int64_t>(v, 0, 0xFFFF));
 }
@@ -182,9 +185,16 @@ DataWords ColourScene::wordsAt(std::uint64_t frame, Clock::time_point now, const
     std::uint16_t x = r.x, y = r.y, intensity = r.intensity;
     if (r.deriveXyInt) {
         const std::int64_t sum = std::int64_t(cal[0]) + cal[1] + cal[2];
-        x = sum > 0 ? clampWord(4096 * std::int64_t(cal[0]) / sum) : 0;
-        y = sum > 0 ? clampWord(4096 * std::int64_t(cal[1]) / sum) : 0;
-        intensity = clampWord(sum / 3);
+        const std::uint16_t calc = set.parameters[ParamCalcMode];
+        if (calc == 1 || calc == 3) {
+            x = sum > 0 ? clampWord(kSScale * std::int64_t(cal[0]) / sum) : 0;
+            y = sum > 0 ? clampWord(kIScale * std::int64_t(cal[1]) / sum) : 0;
+            intensity = std::uint16_t(std::min<std::int64_t>(kMScale * sum / (3 * 4096), kMScale));
+        } else {
+            x = sum > 0 ? clampWord(4096 * std::int64_t(cal[0]) / sum) : 0;
+            y = sum > 0 ? clampWord(4096 * std::int64_t(cal[1]) / sum) : 0;
+            intensity = clampWord(sum / 3);
+        }
     }
     const ColourEvaluation e = evaluateColour(set, x, y, intensity);
 

@@ -89,9 +89,13 @@ struct ParameterSet {
 struct ColourReading {
     std::uint16_t rawR = 0, rawG = 0, rawB = 0;  // data words 9, 10, 11
     // X, Y, INT (or s, i, M) as the frame carries them (words 5, 6, 7). With deriveXyInt they are
-    // computed for every frame from the calibrated red, green and blue instead:
-    //   sum = R + G + B;  X = 4096 R / sum,  Y = 4096 G / sum (both 0 when sum is 0),  INT = sum / 3
-    // (integer division). The simulator does not model s/i/M: tests of those modes set them here.
+    // computed for every frame from the calibrated red, green and blue instead, by the calculation
+    // mode of the sensor's parameter set (integer division, sum = R + G + B, all 0 when sum is 0):
+    //   X/Y modes (0, 2, and any value but 1 and 3): X = 4096 R / sum, Y = 4096 G / sum, INT = sum / 3;
+    //   s/i modes (1, 3): the same proportions on the scales of s, i and M: s = 10000 R / sum,
+    //   i = 4000 G / sum, M = 1200 sum / 12288 (INT's 0 .. 4096 taken to 0 .. 1200), at most 1200.
+    // So red, green and blue of at most 4095 give values on each mode's scale: X, Y and INT within
+    // 0 .. 4096; s within 0 .. 10000, i within 0 .. 4000, M within 0 .. 1200.
     std::uint16_t x = 0, y = 0, intensity = 0;
     bool deriveXyInt = false;
     std::uint16_t temperature = 0;         // word 12

@@ -164,9 +164,10 @@ class SensorSim {
     //   setPath          a colour moving along points, interpolated (see PathPoint, PathOptions);
     //                    by default one step per data frame
     //   setWhiteTarget   raw red, green, blue at `level` (or per channel) with `spread` as the
-    //                    frame-to-frame jitter (ColourReading::jitter), X/Y/INT derived, for the
-    //                    white-light calibration: the means over 100 frames are the levels and
-    //                    every frame's raw spread max - min is `spread` (equal levels)
+    //                    frame-to-frame jitter (ColourReading::jitter), X/Y/INT (s/i/M)
+    //                    derived, for the white-light calibration: the means over 100 frames are
+    //                    the levels and every frame's raw spread max - min is `spread` (equal
+    //                    levels)
     void setDataBlock(const DataWords& words);
     void setDataBlocks(std::vector<DataWords> blocks);
     void setReading(const ColourReading& reading);

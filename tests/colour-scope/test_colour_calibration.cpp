@@ -2,6 +2,9 @@
 // pseudo-terminal and TCP: a good white target ends with the factors and the whole cube-root table in
 // the sensor; every refusal, No and failure leaves the sensor as it was (or says the table may be
 // incomplete) and never shows success. SEND CF and GET CF on their own.
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -201,6 +204,68 @@ TEST_P(Calib, GoodWhiteTargetEndsWithFactorsAndTableInTheSensor) {
     EXPECT_EQ(S.calibMeans.meanD, 500);  // 540 and 460 in turn
     ExpectButtonsFree();
     EXPECT_FALSE(Dimmed(calibp(), CALIBP_CALCULATE));
+}
+
+// What the CALCULATE button shows as drawn now: pixels of full red, and its darkest grey (its
+// caption's).
+struct ButtonLook {
+    int red = 0;
+    int darkest = 255;
+};
+ButtonLook LookOf(QWidget* w) {
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ButtonLook look;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qRed(p) > 230 && qGreen(p) < 40 && qBlue(p) < 40) ++look.red;
+            look.darkest = std::min(look.darkest, qGray(p));
+        }
+    return look;
+}
+QWidget* WidgetNamed(const QString& name) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+// CALCULATE refuses clicks from the averaging to the end of the live loop that follows, and looks
+// so: while it flashes red its red is faded and its caption grey, and in the live loop its caption
+// is as grey as the dimmed SEND CF's. Afterwards it looks as it takes clicks again.
+TEST_P(Calib, CalculateLooksDimmedWhileItFlashesAndWhileTheLiveLoopRuns) {
+    Open();
+    sensor.setWhiteTarget({2000, 1800, 2300}, 40);
+    ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_MAXDELTA, 600));
+    QWidget* calculate = WidgetNamed("CALIBP_CALCULATE");
+    QWidget* sendCf = WidgetNamed("CALIBP_SENDCF");
+    ASSERT_NE(calculate, nullptr);
+    ASSERT_NE(sendCf, nullptr);
+    const ButtonLook ready = LookOf(calculate);
+    ASSERT_LT(ready.darkest, 60) << "a black caption while it takes clicks";
+    int colour = 0;
+    bool dimmedWhileRed = false;
+    ButtonLook flashing, live, sendCfLive;
+    plat::test::When([this] { return sensor.requests().size() >= 2; },
+                     [&] {
+                         plat::GetCtrlAttribute(calibp(), CALIBP_CALCULATE, plat::ATTR_CMD_BUTTON_COLOR,
+                                                colour);
+                         dimmedWhileRed = Dimmed(calibp(), CALIBP_CALCULATE);
+                         flashing = LookOf(calculate);
+                     });
+    Calculate(3, [&] {
+        live = LookOf(calculate);
+        sendCfLive = LookOf(sendCf);
+        EXPECT_TRUE(Dimmed(calibp(), CALIBP_CALCULATE));
+    });
+    ASSERT_TRUE(PassedShown());
+    EXPECT_EQ(colour, 0xFF0000);
+    EXPECT_TRUE(dimmedWhileRed);
+    EXPECT_EQ(flashing.red, 0) << "no full red on a dimmed button";
+    EXPECT_GT(flashing.darkest, 100) << "a grey caption";
+    EXPECT_GT(sendCfLive.darkest, 100);
+    EXPECT_NEAR(live.darkest, sendCfLive.darkest, 12) << "as grey as the dimmed SEND CF";
+    EXPECT_FALSE(Dimmed(calibp(), CALIBP_CALCULATE));
+    EXPECT_LT(LookOf(calculate).darkest, 60) << "a black caption again";
 }
 
 TEST_P(Calib, TooMuchSpreadSendsNothing) {

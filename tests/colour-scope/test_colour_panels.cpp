@@ -2,6 +2,8 @@
 // connection settings, the parameter panel's rules, the calculation-mode change and start-up edges.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include <QFile>
@@ -478,6 +480,28 @@ TEST_F(ColourTest, EveryCallbackNamedInThePanelFileIsRegisteredAndEveryRegistere
     ASSERT_FALSE(named.empty());
     RegisterCallbacks();
     EXPECT_EQ(named, testsupport::RegisteredCallbackNames());
+}
+
+// A callback name registered twice would leave one of the two callbacks unbound without a word:
+// the registration refuses it loudly, naming it, and keeps the first. The program's own table
+// registers every name once.
+TEST_F(ColourTest, ACallbackNameRegisteredTwiceIsRefusedLoudly) {
+    EXPECT_NO_THROW(RegisterCallbacks());
+    plat::CallbackTable t;
+    AddCallback(t.controls, "CBF_DispX", CBF_HelpOnly);
+    AddCallback(t.panels, "CBF_PARAP", CBF_PanelNoAction);
+    const auto refused = [](const std::function<void()>& add, const std::string& name) {
+        try {
+            add();
+        } catch (const std::logic_error& e) {
+            return std::string(e.what()) == "the callback name " + name + " is registered twice";
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused([&] { AddCallback(t.controls, "CBF_DispX", CBF_DispCOL); }, "CBF_DispX"));
+    EXPECT_TRUE(refused([&] { AddCallback(t.panels, "CBF_PARAP", CBF_COLBIGP); }, "CBF_PARAP"));
+    EXPECT_EQ(t.controls.at("CBF_DispX"), &CBF_HelpOnly) << "the first stays";
+    EXPECT_EQ(t.panels.at("CBF_PARAP"), &CBF_PanelNoAction);
 }
 
 TEST_F(ColourTest, AQuitAskedDuringStartUpEndsTheEventLoopAtOnce) {

@@ -6,6 +6,7 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 using namespace colourtest;
 
@@ -274,6 +275,87 @@ TEST_F(Live, TheGraphsAxisTitlesAndLegendFollowTheDisplays) {
     }
 }
 
+// The recorder's graph panel names X, Y, INT or s, i, M alike in the titles of its graphs, its
+// newest-value displays and its SIGNAL ring, per calculation mode; red, green, blue and the
+// temperature keep their names.
+struct GraphPanelNames {
+    int calcmode;
+    std::array<const char*, 3> names;  // of the signals 3, 4, 5
+};
+void PrintTo(const GraphPanelNames& c, std::ostream* os) {
+    *os << "calculation mode " << c.calcmode;
+}
+
+class GraphPanelTitles : public Live, public ::testing::WithParamInterface<GraphPanelNames> {};
+
+TEST_P(GraphPanelTitles, FollowTheCalculationMode) {
+    const GraphPanelNames& c = GetParam();
+    StartWith(Wire::Pty);
+    const int gp = S.graphpanel;
+    // from the other family, so that the names change
+    const int other = (c.calcmode == 1 || c.calcmode == 3) ? 0 : 1;
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, other));
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, c.calcmode));
+    const int graphs[3] = {GRAPHP_GRAPHX, GRAPHP_GRAPHY, GRAPHP_GRAPHINT};
+    const int displays[3] = {GRAPHP_X, GRAPHP_Y, GRAPHP_INT};
+    for (int k = 0; k < 3; ++k) {
+        std::string title, label, item;
+        plat::GetCtrlAttribute(gp, graphs[k], plat::ATTR_YNAME, title);
+        plat::GetCtrlAttribute(gp, displays[k], plat::ATTR_LABEL_TEXT, label);
+        plat::GetLabelFromIndex(gp, GRAPHP_SIGNAL, 3 + k, item);
+        EXPECT_EQ(title, c.names[static_cast<std::size_t>(k)]) << "graph " << graphs[k];
+        EXPECT_EQ(label, title);
+        EXPECT_EQ(item, title);
+    }
+    const std::pair<int, const char*> fixed[] = {{GRAPHP_GRAPHRED, "RED"},
+                                                 {GRAPHP_GRAPHGREEN, "GREEN"},
+                                                 {GRAPHP_GRAPHBLUE, "BLUE"},
+                                                 {GRAPHP_GRAPHTEMP, "TEMP"}};
+    for (const auto& [graph, name] : fixed) {
+        std::string title;
+        plat::GetCtrlAttribute(gp, graph, plat::ATTR_YNAME, title);
+        EXPECT_EQ(title, name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GraphPanelTitles,
+                         ::testing::Values(GraphPanelNames{0, {"X", "Y", "INT"}},
+                                           GraphPanelNames{1, {"s", "i", "M"}},
+                                           GraphPanelNames{2, {"X", "Y", "INT"}},
+                                           GraphPanelNames{3, {"s", "i", "M"}}),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param.calcmode); });
+
+// The demo's factory-set sensor, told the calculation mode with SEND, sends values that lie on the
+// scales the program shows them on in that mode: X (s) on the XY graph's x axis, Y (i) on its y
+// axis, INT (M) on the intensity chart's and the intensity bar's.
+class DemoSensorInRange : public Live, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DemoSensorInRange, ValuesLieOnTheScalesOfTheMode) {
+    const int mode = GetParam();
+    sensor.startAsColourSensor();
+    StartWith(Wire::Pty);
+    ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, mode));
+    ASSERT_TRUE(Send());
+    ASSERT_EQ(sensor.parameterSet(sim::Store::Ram).parameters[sim::ParamCalcMode], mode);
+    const AxisRange x = Axis(DATAP_XYGRAPH, plat::VAL_XAXIS), y = Axis(DATAP_XYGRAPH, plat::VAL_LEFT_YAXIS),
+                    intensity = Axis(DATAP_INTCHART, plat::VAL_LEFT_YAXIS),
+                    bar = Axis(DATAP_INTBAR, plat::VAL_XAXIS);
+    EXPECT_EQ(intensity, bar);
+    for (int k = 0; k < 3; ++k) {
+        RunFrames(2);
+        SCOPED_TRACE("X/s " + std::to_string(S.dataX) + ", Y/i " + std::to_string(S.dataY) + ", INT/M " +
+                     std::to_string(S.dataINT));
+        EXPECT_GT(S.dataINT, 0) << "a colour is measured";
+        EXPECT_LE(S.dataX, x.max);
+        EXPECT_LE(S.dataY, y.max);
+        EXPECT_LE(S.dataINT, intensity.max);
+        EXPECT_GE(S.dataINT, intensity.min);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DemoSensorInRange, ::testing::Values(0, 1, 2, 3),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
+
 TEST_F(Live, CalculationModeFamiliesRenameTheDisplaysAndFixTheRanges) {
     StartWith(Wire::Pty);
     ASSERT_TRUE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 1));
@@ -335,6 +417,111 @@ TEST_F(Live, DoubleClickOpensTheBigDisplaysRightClickAndCloseHideThem) {
     EXPECT_EQ(Int(S.colbigpanel, COLBIGP_COLNO), 9);
     EXPECT_EQ(Int(S.grpbigpanel, GRPBIGP_GROUP), 3);
 }
+
+// A right click anywhere on a big display hides it: on its big number, on the sensor
+// identification above it, on the label of the number or on the panel around them. Each case both
+// through the test driver and as a real right mouse button press on the widget.
+struct BigDisplayCase {
+    const char* name;
+    bool group;  // the group display, else the colour number
+    enum class Where { Number, NumberLabel, SensorId, Margin } where;
+};
+void PrintTo(const BigDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BigDisplayRightClick : public Live, public ::testing::WithParamInterface<BigDisplayCase> {
+  protected:
+    // A right mouse button press and release at `at` of the widget, as the window system gives them.
+    static void RightPress(QWidget* w, QPoint at) {
+        const QPointF local(at), global(w->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+    static QWidget* Named(const QString& name) {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == name && w->isVisible()) return w;
+        return nullptr;
+    }
+};
+
+TEST_P(BigDisplayRightClick, HidesTheBigDisplay) {
+    using Where = BigDisplayCase::Where;
+    const BigDisplayCase& c = GetParam();
+    StartWith(Wire::Pty);
+    const int big = c.group ? S.grpbigpanel : S.colbigpanel;
+    const int opener = c.group ? DATAP_GROUP : DATAP_COLNO;
+    const int number = c.group ? GRPBIGP_GROUP : COLBIGP_COLNO;
+    const int sensorId = c.group ? GRPBIGP_SENSORID : COLBIGP_SENSORID;
+    const QString prefix = c.group ? "GRPBIGP_" : "COLBIGP_";
+    ASSERT_TRUE(Visible(datap(), opener));  // the sensor has colour groups on
+    for (bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "test driver");
+        ASSERT_TRUE(plat::test::DoubleClick(datap(), opener));
+        ASSERT_TRUE(plat::PanelVisible(big));
+        // a left click on the number leaves it open
+        ASSERT_TRUE(plat::test::LeftClick(big, number));
+        ASSERT_TRUE(plat::PanelVisible(big));
+        popups.popups.clear();
+        if (!mouse) {
+            switch (c.where) {
+                case Where::Number:
+                case Where::NumberLabel:
+                    ASSERT_TRUE(plat::test::RightClick(big, number));
+                    break;
+                case Where::SensorId:
+                    ASSERT_TRUE(plat::test::RightClick(big, sensorId));
+                    break;
+                case Where::Margin:
+                    ASSERT_TRUE(plat::test::PanelEvent(big, plat::EVENT_RIGHT_CLICK));
+                    break;
+            }
+        } else {
+            QWidget* numberWidget = Named(prefix + (c.group ? "GROUP" : "COLNO"));
+            ASSERT_NE(numberWidget, nullptr);
+            switch (c.where) {
+                case Where::Number:
+                    RightPress(numberWidget, numberWidget->rect().center());
+                    break;
+                case Where::NumberLabel: {
+                    QWidget* label = Named(numberWidget->objectName() + "_LABEL");
+                    ASSERT_NE(label, nullptr);
+                    RightPress(label, label->rect().center());
+                    break;
+                }
+                case Where::SensorId: {
+                    QWidget* id = Named(prefix + "SENSORID");
+                    ASSERT_NE(id, nullptr);
+                    RightPress(id, id->rect().center());
+                    break;
+                }
+                case Where::Margin: {
+                    QWidget* panel = numberWidget->window();
+                    RightPress(panel, QPoint(4, panel->height() - 4));
+                    break;
+                }
+            }
+        }
+        EXPECT_FALSE(plat::PanelVisible(big));
+        EXPECT_TRUE(popups.popups.empty()) << "no help text instead";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BigDisplays, BigDisplayRightClick,
+    ::testing::Values(BigDisplayCase{"ColourNumber", false, BigDisplayCase::Where::Number},
+                      BigDisplayCase{"ColourNumberLabel", false, BigDisplayCase::Where::NumberLabel},
+                      BigDisplayCase{"ColourSensorId", false, BigDisplayCase::Where::SensorId},
+                      BigDisplayCase{"ColourMargin", false, BigDisplayCase::Where::Margin},
+                      BigDisplayCase{"GroupNumber", true, BigDisplayCase::Where::Number},
+                      BigDisplayCase{"GroupNumberLabel", true, BigDisplayCase::Where::NumberLabel},
+                      BigDisplayCase{"GroupSensorId", true, BigDisplayCase::Where::SensorId},
+                      BigDisplayCase{"GroupMargin", true, BigDisplayCase::Where::Margin}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- teach table
 

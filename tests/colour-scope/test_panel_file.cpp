@@ -229,10 +229,10 @@ const ControlExpect kControls[] = {
     K(TEACHP, TEACHP_DELTAXY, "numeric", "CBF_DispTpMaxDeltaXY"),
     K(TEACHP, TEACHP_DELTAINT, "numeric", "CBF_DispTpMaxDeltaInt"),
     // big displays
-    K(COLBIGP, COLBIGP_SENSORID, "textmsg", ""),
-    K(COLBIGP, COLBIGP_COLNO, "numeric", ""),
-    K(GRPBIGP, GRPBIGP_SENSORID, "textmsg", ""),
-    K(GRPBIGP, GRPBIGP_GROUP, "numeric", ""),
+    K(COLBIGP, COLBIGP_SENSORID, "textmsg", "CBF_BigDisplay"),
+    K(COLBIGP, COLBIGP_COLNO, "numeric", "CBF_BigDisplay"),
+    K(GRPBIGP, GRPBIGP_SENSORID, "textmsg", "CBF_BigDisplay"),
+    K(GRPBIGP, GRPBIGP_GROUP, "numeric", "CBF_BigDisplay"),
     // 3-sides view
     K(P3SIDESVIEW, P3SIDESVIEW_XY, "graph", "CBF_Graph3SidesView"),
     K(P3SIDESVIEW, P3SIDESVIEW_RGBCHART, "stripchart", "CBF_Graph3SidesView"),
@@ -423,9 +423,10 @@ TEST_F(PanelFile, EveryHelpTextBelongsToAControlWithACallbackUnderItsTitle) {
         EXPECT_EQ(FindHelpText(h.panel, h.control), &h);
     }
     // Every control with a callback has a help text, except the tables whose callbacks only track
-    // edits.
+    // edits and the big displays, which a right click hides.
     for (const auto& e : kControls)
-        if (*e.callback && e.control != TTP_TABLE && !(e.panel == PGROUP && e.control == PGROUP_TABLE)) {
+        if (*e.callback && e.control != TTP_TABLE && !(e.panel == PGROUP && e.control == PGROUP_TABLE) &&
+            e.panel != COLBIGP && e.panel != GRPBIGP) {
             EXPECT_TRUE(seen.count({e.panel, e.control})) << e.name << " has no help text";
         }
     EXPECT_EQ(FindHelpText(TTP, TTP_TABLE), nullptr);

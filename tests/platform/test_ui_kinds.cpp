@@ -272,6 +272,61 @@ TEST_F(UiTest, KindAttributesOfTheirOwn) {
     EXPECT_EQ(Num(kinds, SLIDE), 100);
 }
 
+// What a button shows: pixels of a colour at full strength, and the darkest grey of its caption.
+struct ButtonLook {
+    int colourPixels = 0;
+    int darkest = 255;
+};
+ButtonLook LookOf(QWidget* w, QRgb colour) {
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ButtonLook look;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24 &&
+                std::abs(qBlue(p) - qBlue(colour)) < 24)
+                ++look.colourPixels;
+            look.darkest = std::min(look.darkest, qGray(p));
+        }
+    return look;
+}
+
+// A dimmed button refuses clicks, so it looks dimmed whatever colour the program gives it: none of
+// its colour at full strength and a caption as grey as an uncoloured dimmed button's. Undimmed it
+// shows its colour again.
+TEST_F(UiTest, AColouredButtonLooksDimmedWhileItIsDimmed) {
+    using namespace plat;
+    auto* button = WidgetNamed<QPushButton>("BTN");
+    auto* plain = WidgetNamed<QPushButton>("BTN_KEY");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_EQ(SetCtrlAttribute(kinds, BTN_KEY, ATTR_DIMMED, 1), 0);
+    const int dimmedCaption = LookOf(plain, qRgb(0, 0, 0)).darkest;
+    ASSERT_GT(dimmedCaption, 100) << "an uncoloured dimmed button's caption is grey";
+
+    const QRgb red = qRgb(0xFF, 0, 0), grey = qRgb(0xE0, 0xE0, 0xE0);
+    ASSERT_EQ(SetCtrlAttribute(kinds, BTN, ATTR_CMD_BUTTON_COLOR, 0xFF0000), 0);
+    ButtonLook look = LookOf(button, red);
+    EXPECT_GT(look.colourPixels, 500) << "a red button";
+    EXPECT_LT(look.darkest, 60) << "with a black caption";
+    // Dimmed while red, then set to grey while dimmed, as a button that flashes while dimmed is;
+    // the grey of the suite's buttons stays grey when dimmed, only its caption turns grey.
+    ASSERT_EQ(SetCtrlAttribute(kinds, BTN, ATTR_DIMMED, 1), 0);
+    look = LookOf(button, red);
+    EXPECT_LT(look.colourPixels, 50) << "the red faded";
+    EXPECT_NEAR(look.darkest, dimmedCaption, 12) << "the caption as grey as a dimmed button's";
+    ASSERT_EQ(SetCtrlAttribute(kinds, BTN, ATTR_CMD_BUTTON_COLOR, 0xE0E0E0), 0);
+    EXPECT_NEAR(LookOf(button, grey).darkest, dimmedCaption, 12);
+    ASSERT_EQ(SetCtrlAttribute(kinds, BTN, ATTR_CMD_BUTTON_COLOR, 0xFF0000), 0);
+    look = LookOf(button, red);
+    EXPECT_LT(look.colourPixels, 50);
+    EXPECT_NEAR(look.darkest, dimmedCaption, 12);
+    ASSERT_EQ(SetCtrlAttribute(kinds, BTN, ATTR_DIMMED, 0), 0);
+    look = LookOf(button, red);
+    EXPECT_GT(look.colourPixels, 500) << "undimmed: red again";
+    EXPECT_LT(look.darkest, 60);
+}
+
 TEST_F(UiTest, MakeColorLimitsEachComponent) {
     EXPECT_EQ(plat::MakeColor(0x12, 0x34, 0x56), 0x123456);
     EXPECT_EQ(plat::MakeColor(300, -4, 255), 0xFF00FF);

@@ -131,6 +131,49 @@ TEST(ColourModel, CalibratedAndDerivedValues) {
     EXPECT_EQ(w[DataInt], 0);
 }
 
+// The derived values per calculation mode: X, Y, INT in the X/Y modes, s, i, M on their own scales
+// in the s/i modes, so that red, green and blue of at most 4095 give values on every mode's scale
+// (X, Y, INT 0..4096; s 0..10000, i 0..4000, M 0..1200).
+struct DerivedCase {
+    const char* name;
+    std::uint16_t calc;
+    std::uint16_t r, g, b;
+    std::uint16_t x, y, intensity;
+};
+
+class Derived : public ::testing::TestWithParam<DerivedCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourModel, Derived,
+    ::testing::Values(DerivedCase{"XyInt", 0, 1000, 2000, 1000, 1024, 2048, 1333},
+                      DerivedCase{"XyInt3D", 2, 1000, 2000, 1000, 1024, 2048, 1333},
+                      DerivedCase{"XyIntFullScale", 0, 4095, 4095, 4095, 1365, 1365, 4095},
+                      DerivedCase{"AnyOtherModeIsXy", 9, 1000, 2000, 1000, 1024, 2048, 1333},
+                      DerivedCase{"SiM", 1, 1000, 2000, 1000, 2500, 2000, 390},  // M = 1200 x 4000 / 12288
+                      DerivedCase{"SiM3D", 3, 1000, 2000, 1000, 2500, 2000, 390},
+                      DerivedCase{"SiMFullScale", 1, 4095, 4095, 4095, 3333, 1333, 1199},
+                      DerivedCase{"SiMRedOnly", 1, 4095, 0, 0, 10000, 0, 399},
+                      DerivedCase{"SiMGreenOnly", 3, 0, 4095, 0, 0, 4000, 399},
+                      DerivedCase{"SiMBlack", 1, 0, 0, 0, 0, 0, 0},
+                      DerivedCase{"SiMAboveTheScaleStopsAtItsTop", 1, 65535, 65535, 65535, 3333, 1333, 1200},
+                      // the factory-set sensor's demo colours, which are taught in mode 0
+                      DerivedCase{"DemoRedSiM", 1, 3000, 800, 600, 6818, 727, 429},
+                      DerivedCase{"DemoYellowSiM", 1, 2600, 2400, 500, 4727, 1745, 537}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Derived, ValuesOnTheScaleOfTheCalculationMode) {
+    const DerivedCase& c = GetParam();
+    ColourScene scene;
+    scene.setReading(ColourReading::fromRaw(c.r, c.g, c.b));
+    ParameterSet set = setWith(c.calc, 0);
+    const DataWords w = scene.wordsAt(0, kT0, set, kUnity);
+    EXPECT_EQ(w[DataX], c.x);
+    EXPECT_EQ(w[DataY], c.y);
+    EXPECT_EQ(w[DataInt], c.intensity);
+    EXPECT_EQ(w[DataR], c.r) << "red, green and blue are the same in every mode";
+    EXPECT_EQ(w[DataG], c.g);
+}
+
 TEST(ColourModel, ExplicitReadingIsSentAsGiven) {
     ColourReading r;
     r.rawR = 10;
