@@ -97,17 +97,17 @@ struct Resolved {
 // links must pass the rule for links in shared folders. `out.path` holds no link then: the folders
 // and the file that were found, or, for a name that does not exist, the rest of the path as given.
 SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
-    // `done` is the way found so far, `todo` the names still to go, the next one last.
+    // `done` is the way found so far, `ahead` the names still to go, the next one last.
     fs::path done = path.root_path();
-    std::vector<fs::path> todo;
-    for (const fs::path& name : path.relative_path()) todo.push_back(name);
-    std::reverse(todo.begin(), todo.end());
+    std::vector<fs::path> ahead;
+    for (const fs::path& name : path.relative_path()) ahead.push_back(name);
+    std::reverse(ahead.begin(), ahead.end());
     // A path that ends in a separator names a folder: no file to write.
     bool folderOnly = !path.empty() && !path.has_filename() && path.has_relative_path();
     int hops = 0;
-    while (!todo.empty()) {
-        const fs::path name = std::move(todo.back());
-        todo.pop_back();
+    while (!ahead.empty()) {
+        const fs::path name = std::move(ahead.back());
+        ahead.pop_back();
         if (name.empty() || name == ".") continue;
         if (name == "..") {
             done = Up(done);
@@ -122,16 +122,16 @@ SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
                                "The file cannot be reached: " + SysText(err) + ".");
             // Not there: the file to create, or a missing folder that the check below reports.
             out.path = next;
-            while (!todo.empty()) {
-                out.path /= todo.back();
-                todo.pop_back();
+            while (!ahead.empty()) {
+                out.path /= ahead.back();
+                ahead.pop_back();
             }
             if (folderOnly) out.path /= "";
             out.exists = false;
             return {};
         }
         if (!S_ISLNK(st.st_mode)) {
-            if (!todo.empty() && !S_ISDIR(st.st_mode))
+            if (!ahead.empty() && !S_ISDIR(st.st_mode))
                 return Failure(SafeWriteError::TargetNotWritable, ENOTDIR,
                                "The file cannot be reached: " + SysText(ENOTDIR) + ".");
             done = next;
@@ -142,7 +142,7 @@ SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
                            "Too many symbolic links lead to the file (a loop?); nothing was written.");
         if (ProtectedLink(done, st)) {
             // The path's own last name is the link: the file itself is the link not followed.
-            const bool theFileItself = hops == 1 && todo.empty();
+            const bool theFileItself = hops == 1 && ahead.empty();
             return Failure(SafeWriteError::LinkNotFollowed, EACCES,
                            theFileItself
                                ? "The file is a symbolic link in a shared folder that belongs to someone "
@@ -162,10 +162,10 @@ SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
                            "The file cannot be reached: " + SysText(ENOENT) + ".");
         // What the link says comes next, from the link's own folder or from the root.
         if (said.has_root_path()) done = said.root_path();
-        if (todo.empty() && !said.has_filename() && said.has_relative_path()) folderOnly = true;
+        if (ahead.empty() && !said.has_filename() && said.has_relative_path()) folderOnly = true;
         std::vector<fs::path> names;
         for (const fs::path& n : said.relative_path()) names.push_back(n);
-        todo.insert(todo.end(), names.rbegin(), names.rend());
+        ahead.insert(ahead.end(), names.rbegin(), names.rend());
     }
     // What the walk came to ("." or "/" for nothing else, a folder after ".."), seen anew.
     out.path = done.empty() ? fs::path(".") : done;
