@@ -27,7 +27,7 @@ void RegisterCallbacks() {
         {"CBF_DispStatus", comp::CBF_DispStatus},
         {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
         {"CBF_ButtonDiscard", sensorlink::CBF_ButtonDiscard},
-        {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
+        {"CBF_ButtonTryToConnect", comp::CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
     sensorlink::AddInterfacePanelCallbacks(t);
@@ -101,7 +101,7 @@ void InitAll() {
     S.file_name = S.proj_dir;
     SetUpBranding();
     branding::ShowLogo(5);
-    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
+    comp::SetConnectBusyControls(ConnectBusyControls);
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
@@ -135,13 +135,6 @@ int CBF_EditSelectSensor(int, int, int event, void*, int, int) {
     else if (event == plat::EVENT_RIGHT_CLICK)
         plat::MessagePopup("INFO!", kSensorHelp);
     return 0;
-}
-
-int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
-    if (event != plat::EVENT_COMMIT)
-        return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
-    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
-    return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
 }
 
 }  // namespace v10

@@ -125,8 +125,6 @@ std::vector<comp::PanelControl> ConnectBusyControls();
 // ---- callbacks ----
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_EditSelectSensor(int panel, int control, int event, void* cbd, int e1, int e2);
-// The connection panel's TRY: the link's connect, with ConnectBusyControls dimmed.
-int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 
 #define V10_DATAPANEL_CALLBACKS(N)                                                                      \
     int CBF_DATAP##N(int panel, int event, void* cbd, int e1, int e2);                                  \

@@ -28,9 +28,9 @@ void RegisterCallbacks() {
         {"CBF_ButtonSaveEquation", CBF_ButtonSaveEquation},
         {"CBF_ButtonGetEquation", CBF_ButtonGetEquation},
         {"CBF_ButtonResetCoeff", CBF_ButtonResetCoeff},
-        {"CBF_ButtonConnect", CBF_ButtonConnect},
+        {"CBF_ButtonConnect", sensorlink::CBF_ButtonConnect},
         {"CBF_EditSelectBaudrate", sensorlink::CBF_EditSelectBaudrate},
-        {"CBF_ButtonTryToConnect", CBF_ButtonTryToConnect},
+        {"CBF_ButtonTryToConnect", comp::CBF_ButtonTryToConnect},
         {"CBF_ButtonAccept", sensorlink::CBF_ButtonAccept},
     };
     sensorlink::AddInterfacePanelCallbacks(t);
@@ -51,6 +51,7 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifAccept = INTERFACEP_ACCEPT;
     c.echoLimit = 2.0;
     c.setChildPanel = SetChildPanel;
+    c.connectRefused = [] { return S.uploading; };  // the link stays as it is while the tables are written
     return c;
 }
 
@@ -88,7 +89,7 @@ void InitAll() {
     S.proj_dir = plat::GetProjectDir();
     S.file_name = S.proj_dir;
     S.dataFileName = S.proj_dir;
-    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
+    comp::SetConnectBusyControls(ConnectBusyControls);
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
@@ -154,17 +155,6 @@ int CBF_Graph_TL(int, int, int event, void*, int, int) {
     return 0;
 }
 
-int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
-    if (S.uploading) return 0;  // the link stays as it is while the tables are written
-    return sensorlink::CBF_ButtonConnect(panel, control, event, cbd, e1, e2);
-}
-
-int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
-    if (event != plat::EVENT_COMMIT)
-        return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
-    const comp::DimmedWhileBusy dimmed(ConnectBusyControls());
-    return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
-}
 int CBF_TabData(int, int, int, void*, int, int) {
     return 0;
 }

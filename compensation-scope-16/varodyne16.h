@@ -84,10 +84,6 @@ std::vector<comp::PanelControl> UploadBusyControls();
 // What refuses a click while a connect awaits the sensor's version, and so is dimmed meanwhile: SEND.
 std::vector<comp::PanelControl> ConnectBusyControls();
 
-int CBF_ButtonConnect(int panel, int control, int event, void* cbd, int e1, int e2);
-// The connection panel's TRY: the link's connect, with ConnectBusyControls dimmed.
-int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
-
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_Graph_Dat(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_Graph_TL(int panel, int control, int event, void* cbd, int e1, int e2);

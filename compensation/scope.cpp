@@ -5,6 +5,18 @@
 
 namespace comp {
 
+namespace {
+std::function<std::vector<PanelControl>()> connectBusy;
+
+std::vector<PanelControl> ConnectBusyControls() {
+    return connectBusy ? connectBusy() : std::vector<PanelControl>{};
+}
+}  // namespace
+
+void SetConnectBusyControls(std::function<std::vector<PanelControl>()> controls) {
+    connectBusy = std::move(controls);
+}
+
 void StartLink(int mainpanel, int interfacepanel, const std::string& programDir) {
     auto& L = sensorlink::g;
     L.mainpanel = mainpanel;
@@ -16,7 +28,15 @@ void StartLink(int mainpanel, int interfacepanel, const std::string& programDir)
     L.order = 1;
     sensorlink::BuildSettingsPaths(programDir);
     sensorlink::PrepareInterfacePanel();
+    const DimmedWhileBusy dimmed(ConnectBusyControls());
     sensorlink::TryToConnect();
+}
+
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
+    if (event != plat::EVENT_COMMIT)
+        return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
+    const DimmedWhileBusy dimmed(ConnectBusyControls());
+    return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
 }
 
 void EndScope(int mainpanel, int interfacepanel) {

@@ -3,9 +3,17 @@
 // end: each has one top-level main panel, whose status fields the link writes, and the link's
 // connection panel beside it.
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "compensation/busy.h"
 
 namespace comp {
+
+// The program's controls that refuse a click while a connect waits for the sensor's answer: they
+// are dimmed during the first connect of StartLink and during TRY. Read at each connect.
+void SetConnectBusyControls(std::function<std::vector<PanelControl>()> controls);
 
 // The link's part of InitAll: its start values (status fields on `mainpanel`, connection panel
 // `interfacepanel`, 18-word frames, COM port 1, no TCP conversation, sync 0x0055, order 1), its
@@ -16,6 +24,9 @@ void StartLink(int mainpanel, int interfacepanel, const std::string& programDir)
 // What follows the event loop: the link ended (an open TCP conversation is closed, the server combo
 // box goes) and both panels discarded.
 void EndScope(int mainpanel, int interfacepanel);
+
+// The connection panel's TRY: the link's connect, with the connect-busy controls dimmed meanwhile.
+int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
 
 // The main panel's callback: closing it ends the event loop.
 int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);

@@ -100,7 +100,8 @@ SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
     // `done` is the way found so far, `ahead` the names still to go, the next one last.
     fs::path done = path.root_path();
     std::vector<fs::path> ahead;
-    for (const fs::path& name : path.relative_path()) ahead.push_back(name);
+    for (const fs::path& name : path.relative_path())
+        ahead.push_back(name);
     std::reverse(ahead.begin(), ahead.end());
     // A path that ends in a separator names a folder: no file to write.
     bool folderOnly = !path.empty() && !path.has_filename() && path.has_relative_path();
@@ -164,7 +165,8 @@ SafeWriteResult Resolve(const fs::path& path, Resolved& out) {
         if (said.has_root_path()) done = said.root_path();
         if (ahead.empty() && !said.has_filename() && said.has_relative_path()) folderOnly = true;
         std::vector<fs::path> names;
-        for (const fs::path& n : said.relative_path()) names.push_back(n);
+        for (const fs::path& n : said.relative_path())
+            names.push_back(n);
         ahead.insert(ahead.end(), names.rbegin(), names.rend());
     }
     // What the walk came to ("." or "/" for nothing else, a folder after ".."), seen anew.

@@ -386,8 +386,8 @@ const AppendLinkCase kAppendLinkCases[] = {
      [](const std::filesystem::path& d) { MakeSharedFolderWithFolderLink(d, false); },
      "shared/sub/record.dat", "real/record.dat", false},
     {"OthersFolderLinkInSharedStickyFolder",
-     [](const std::filesystem::path& d) { MakeSharedFolderWithFolderLink(d, true); },
-     "shared/sub/record.dat", "", true},
+     [](const std::filesystem::path& d) { MakeSharedFolderWithFolderLink(d, true); }, "shared/sub/record.dat",
+     "", true},
     {"OwnLinkChainedToOthersFolderLink",
      [](const std::filesystem::path& d) {
          MakeSharedFolderWithFolderLink(d, true);

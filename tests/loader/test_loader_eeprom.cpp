@@ -366,32 +366,31 @@ constexpr int kDimmedWhileBusy[] = {
 
 TEST_F(Eeprom, TheActionButtonsAreDimmedWhileAnActionRunsAndNothingButDisarmActs) {
     bool checked = false;
-    plat::test::When(
-        [this] { return sensor.requests().size() >= 100; },
-        [&, this] {
-            checked = true;
-            for (int b : kDimmedWhileBusy)
-                EXPECT_TRUE(Dimmed(fwud(), b)) << b;
-            EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_DISARM));
-            EXPECT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_DISARM));
-            EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-            // the backup-file display and CLEAR are dimmed, the password popup and the close box
-            // do nothing
-            const std::size_t before = popups.popups.size();
-            const std::string status = Status();
-            EXPECT_FALSE(plat::test::Commit(fwud(), quillmote::FWUDP_BACKUPFILE));
-            EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_CLEAR));
-            plat::test::PanelEvent(fwud(), plat::EVENT_RIGHT_DOUBLE_CLICK);
-            plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK);
-            plat::test::ClosePanel(mainp());
-            EXPECT_EQ(popups.popups.size(), before);
-            EXPECT_EQ(Status(), status);
-            EXPECT_FALSE(plat::PanelVisible(pwp()));
-            EXPECT_FALSE(plat::QuitRequested());
-            // a help popup would hold the backup up: it is not shown meanwhile
-            EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
-            EXPECT_EQ(popups.popups.size(), before);
-        });
+    plat::test::When([this] { return sensor.requests().size() >= 100; },
+                     [&, this] {
+                         checked = true;
+                         for (int b : kDimmedWhileBusy)
+                             EXPECT_TRUE(Dimmed(fwud(), b)) << b;
+                         EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_DISARM));
+                         EXPECT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_DISARM));
+                         EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
+                         // the backup-file display and CLEAR are dimmed, the password popup and the close box
+                         // do nothing
+                         const std::size_t before = popups.popups.size();
+                         const std::string status = Status();
+                         EXPECT_FALSE(plat::test::Commit(fwud(), quillmote::FWUDP_BACKUPFILE));
+                         EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_CLEAR));
+                         plat::test::PanelEvent(fwud(), plat::EVENT_RIGHT_DOUBLE_CLICK);
+                         plat::test::PanelEvent(mainp(), plat::EVENT_RIGHT_DOUBLE_CLICK);
+                         plat::test::ClosePanel(mainp());
+                         EXPECT_EQ(popups.popups.size(), before);
+                         EXPECT_EQ(Status(), status);
+                         EXPECT_FALSE(plat::PanelVisible(pwp()));
+                         EXPECT_FALSE(plat::QuitRequested());
+                         // a help popup would hold the backup up: it is not shown meanwhile
+                         EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
+                         EXPECT_EQ(popups.popups.size(), before);
+                     });
     const std::size_t mark = ReadBackup(dir.file("EEPROM_Backup.dat"));
     EXPECT_TRUE(checked);
     EXPECT_NE(StatusSince(mark).find(kBackupOk), std::string::npos);
