@@ -217,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLoadCase{"blank", " \n\n\t", 15, "holds no numbers"},
                       BadLoadCase{"word", "1.0\n2.0\nabc\n", 15, "number 3 is not a number: \"abc\""},
                       BadLoadCase{"comma_decimal", "1,5\n", 5, "number 1 is not a number"},
+                      BadLoadCase{"plus_then_minus", "1\n+-1\n", 5, "number 2 is not a number: \"+-1\""},
                       BadLoadCase{"nan", "1\nnan\n", 5, "number 2 is not a number"},
                       BadLoadCase{"inf", "inf\n", 5, "number 1 is not a number"},
                       BadLoadCase{"overflow", "1e999\n", 5, "number 1 is not a number"},
