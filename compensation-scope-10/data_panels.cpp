@@ -7,6 +7,7 @@
 #include "compensation-scope-10/charts.h"
 #include "compensation-scope-10/varodyne10.h"
 #include "compensation/equation_file.h"
+#include "compensation/scope.h"
 #include "platform/ui/ui.h"
 
 namespace v10 {
@@ -149,8 +150,10 @@ void GetEquation(int n) {
     std::string path;
     if (!ChooseEquationFile(path)) return;
     const std::size_t count = static_cast<std::size_t>(5 * Channels(n));
-    const comp::EquationLoadResult r = comp::LoadEquationFile(path, count);
-    // A file that cannot be read, or does not hold every coefficient, changes nothing.
+    const comp::EquationLoadResult r = comp::LoadEquationFile(
+        path, count, comp::FieldsRange(Handle(n), IdsOf(n).coefFirst, static_cast<int>(count)));
+    // A file that cannot be read, does not hold every coefficient or holds one that its field
+    // cannot hold changes nothing.
     if (!r.ok) {
         plat::MessagePopup("ATTENTION!", r.error + "\nNothing was loaded.");
         return;

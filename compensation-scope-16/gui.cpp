@@ -2,6 +2,7 @@
 #include <string>
 
 #include "compensation-scope-16/varodyne16.h"
+#include "compensation/scope.h"
 #include "platform/ui/ui.h"
 
 namespace v16 {
@@ -224,8 +225,10 @@ int CBF_ButtonGetEquation(int, int, int event, void*, int, int) {
     std::string path;
     std::size_t n = 0;
     if (!ChooseEquationFile(path, n)) return 0;
-    // A file that cannot be read leaves the fields as they are.
-    const EquationLoadResult r = LoadEquationFile(path, n);
+    // A file that cannot be read, or holds a number that its field cannot hold, leaves the fields as
+    // they are.
+    const EquationLoadResult r =
+        v16::LoadEquationFile(path, n, comp::FieldsRange(S.mainpanel, MAINP_COEF_FIRST, static_cast<int>(n)));
     if (!r.ok) {
         plat::MessagePopup("ATTENTION!", r.error);
         return 0;

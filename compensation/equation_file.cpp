@@ -1,6 +1,7 @@
 #include "compensation/equation_file.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,13 @@ std::string Quotable(const std::string& tok, bool whole) {
     return tok.substr(0, n) + (whole && n == tok.size() ? "" : "...");
 }
 
+// The shortest text that reads back as `v`.
+std::string ShortReal(double v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
 }  // namespace
 
 EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span<const double> values) {
@@ -60,7 +68,7 @@ EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span
     return r;
 }
 
-EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n) {
+EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n, ValueRange range) {
     EquationLoadResult r;
     if (n == 0) {
         r.error = "There are no coefficients to load.";
@@ -83,6 +91,12 @@ EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size
         if (!whole || !detail::ParseReal(tok, v)) {
             r.error = "Equation file\n" + path.string() + "\nnumber " + std::to_string(values.size() + 1) +
                       " is not a number: \"" + Quotable(tok, whole) + "\"";
+            return r;
+        }
+        if (v < range.min || v > range.max) {
+            r.error = "Equation file\n" + path.string() + "\nnumber " + std::to_string(values.size() + 1) +
+                      " is outside the range " + ShortReal(range.min) + " to " + ShortReal(range.max) +
+                      ": \"" + Quotable(tok, whole) + "\"";
             return r;
         }
         values.push_back(v);

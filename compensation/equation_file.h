@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,9 +36,16 @@ struct EquationLoadResult {
     std::size_t numbersRead = 0;  // how many came from the file (<= n)
 };
 
+// The values that the fields a load fills can hold, both ends included.
+struct ValueRange {
+    double min = -std::numeric_limits<double>::max();
+    double max = std::numeric_limits<double>::max();
+};
+
 // Reads the first n numbers of the file; further content is not examined. Fails (values empty)
 // when n is 0, the file cannot be opened or read, holds no number at all, or a token before
-// the n-th number is not a finite number.
-EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n);
+// the n-th number is not a finite number or lies outside `range`: a value is loaded as the file
+// writes it or not at all.
+EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n, ValueRange range = {});
 
 }  // namespace comp

@@ -1,5 +1,7 @@
 #include "compensation/scope.h"
 
+#include <algorithm>
+
 #include "link/link.h"
 #include "platform/ui/ui.h"
 
@@ -30,6 +32,18 @@ void StartLink(int mainpanel, int interfacepanel, const std::string& programDir)
     sensorlink::PrepareInterfacePanel();
     const DimmedWhileBusy dimmed(ConnectBusyControls());
     sensorlink::TryToConnect();
+}
+
+ValueRange FieldsRange(int panel, int first, int count) {
+    ValueRange range;
+    for (int c = first; c < first + count; ++c) {
+        double lo = range.min, hi = range.max;
+        plat::GetCtrlAttribute(panel, c, plat::ATTR_MIN_VALUE, lo);
+        plat::GetCtrlAttribute(panel, c, plat::ATTR_MAX_VALUE, hi);
+        range.min = std::max(range.min, lo);
+        range.max = std::min(range.max, hi);
+    }
+    return range;
 }
 
 int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compensation/busy.h"
+#include "compensation/equation_file.h"
 
 namespace comp {
 
@@ -27,6 +28,10 @@ void EndScope(int mainpanel, int interfacepanel);
 
 // The connection panel's TRY: the link's connect, with the connect-busy controls dimmed meanwhile.
 int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2);
+
+// The values that each of the `count` numeric fields from control `first` on holds: the overlap of
+// their ranges, so that a value inside it is kept as it is by any of them.
+ValueRange FieldsRange(int panel, int first, int count);
 
 // The main panel's callback: closing it ends the event loop.
 int CBF_MAINP(int panel, int event, void* cbd, int e1, int e2);

@@ -91,16 +91,23 @@ class ByteSource {
     bool eof_ = false;
 };
 
+// from_chars takes a '-' but no '+': a leading '+' is taken off here. False when nothing is left
+// or what is left starts with a sign of its own, so that a number has one sign at most ("+-1" and
+// "++1" are no numbers).
+inline bool TakeOffPlusSign(std::string_view& s) {
+    const bool plus = !s.empty() && s.front() == '+';
+    if (plus) s.remove_prefix(1);
+    return !s.empty() && s.front() != '+' && !(plus && s.front() == '-');
+}
+
 inline bool ParseInt(std::string_view s, int& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return false;
+    if (!TakeOffPlusSign(s)) return false;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 
 inline bool ParseReal(std::string_view s, double& out) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return false;
+    if (!TakeOffPlusSign(s)) return false;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "compensation/conversion.h"
@@ -46,5 +48,14 @@ struct UploadPlan {
     // previous write frame's plus `step`.
     void AddWrite(std::uint16_t address, std::uint16_t start, double step);
 };
+
+// The value that refuses an upload, if any: the first value that it would have to send wrapped or
+// substituted. A set point or reference value of a channel 1..`channels` comes before any factor;
+// a factor counts when its channel is one of those and its temperature index is below
+// `sentFactors`. Within each kind the lowest channel is named, and of its values the lowest
+// temperature index, in whatever order the issues are listed.
+std::optional<RangeIssue> FirstUnsendable(std::span<const RangeIssue> setPointIssues,
+                                          std::span<const RangeIssue> factorIssues, int channels,
+                                          int sentFactors);
 
 }  // namespace comp

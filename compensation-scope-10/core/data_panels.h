@@ -93,7 +93,7 @@ SetPoints CalcSetPoints(const WorkingData& w, std::uint16_t fieldT, int channels
 struct Factors {
     std::array<YRange, kThreeChannels> channel{};  // three-channel panels: the per-channel charts
     YRange all{};                                  // the chart of all channels
-    std::vector<RangeIssue> issues;                // factors that do not fit 0..65535, x order
+    std::vector<RangeIssue> issues;                // factors that do not fit 0..65535, channel by channel
 };
 
 // factor(x) = (set point * 1024) / curve(x), truncated, for channels 0..setPoints.size()-1

@@ -65,15 +65,8 @@ comp::UploadPlan BuildUploadPlan(int dataPanel, const WorkingData& w) {
 }
 
 std::optional<RangeIssue> FirstUnsendable(int dataPanel, const SetPoints& setPoints, const Factors& factors) {
-    const int channels = PanelChannels(dataPanel);
-    const int len = SentFactors(dataPanel);
-    for (const auto& issue : setPoints.issues) {
-        if (issue.channel >= 1 && issue.channel <= channels) return issue;
-    }
-    for (const auto& issue : factors.issues) {
-        if (issue.channel >= 1 && issue.channel <= channels && issue.tempIndex < len) return issue;
-    }
-    return std::nullopt;
+    return comp::FirstUnsendable(setPoints.issues, factors.issues, PanelChannels(dataPanel),
+                                 SentFactors(dataPanel));
 }
 
 }  // namespace v10

@@ -26,8 +26,8 @@ int SentFactors(int dataPanel);
 // number that is no data panel.
 comp::UploadPlan BuildUploadPlan(int dataPanel, const WorkingData& w);
 
-// The first value that the panel's upload would have to send wrapped or substituted: a set point
-// of one of its channels, or a factor of one of its channels at an index it sends.
+// comp::FirstUnsendable for the panel's upload: a set point of one of its channels, or a factor
+// of one of its channels at an index it sends.
 std::optional<RangeIssue> FirstUnsendable(int dataPanel, const SetPoints& setPoints, const Factors& factors);
 
 }  // namespace v10

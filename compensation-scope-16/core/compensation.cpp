@@ -1,5 +1,6 @@
 #include "compensation-scope-16/core/compensation.h"
 
+#include "compensation/upload_plan.h"
 #include "platform/analysis/analysis.h"
 
 #include <algorithm>
@@ -149,23 +150,8 @@ CfResult CalcCfCurves(const std::array<std::uint16_t, kMaxChannels>& ref, const 
 
 std::optional<RangeIssue> FirstUnsendable(const SensorProfile& profile, const SetPointResult& setPoint,
                                           const CfResult& cf) {
-    const int channels = std::min<int>(profile.anzChannel, kMaxChannels);
-    for (const auto& issue : setPoint.issues) {
-        if (issue.channel >= 1 && issue.channel <= channels) return issue;
-    }
-    const RangeIssue* first = nullptr;
-    for (const auto& issue : cf.issues) {
-        if (issue.channel < 1 || issue.channel > channels || issue.tempIndex >= profile.cfTableLen) {
-            continue;
-        }
-        // Report in channel order, then temperature order.
-        if (first == nullptr || issue.channel < first->channel ||
-            (issue.channel == first->channel && issue.tempIndex < first->tempIndex)) {
-            first = &issue;
-        }
-    }
-    if (first != nullptr) return *first;
-    return std::nullopt;
+    return comp::FirstUnsendable(setPoint.issues, cf.issues, std::min<int>(profile.anzChannel, kMaxChannels),
+                                 profile.cfTableLen);
 }
 
 }  // namespace v16

@@ -105,9 +105,9 @@ struct CfResult {
 CfResult CalcCfCurves(const std::array<std::uint16_t, kMaxChannels>& ref, const Curves& curves,
                       std::uint16_t anzChannel, CfTables& dataCf);
 
-// The first value among `setPoint.issues` and `cf.issues` that the upload of `profile` would
-// send: a reference of a channel 1..anzChannel, or a factor of such a channel at a temperature
-// index below cfTableLen.
+// comp::FirstUnsendable for the upload of `profile`: among `setPoint.issues` and `cf.issues`, a
+// reference of a channel 1..anzChannel, or a factor of such a channel at a temperature index below
+// cfTableLen.
 std::optional<RangeIssue> FirstUnsendable(const SensorProfile& profile, const SetPointResult& setPoint,
                                           const CfResult& cf);
 

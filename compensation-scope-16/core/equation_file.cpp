@@ -17,13 +17,14 @@ EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span
     return comp::SaveEquationFile(path, values);
 }
 
-EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n) {
+EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n,
+                                    comp::ValueRange range) {
     if (n == 0) {
         EquationLoadResult r;
         r.error = "No sensor type selected: there are no coefficients to load.";
         return r;
     }
-    return comp::LoadEquationFile(path, n);
+    return comp::LoadEquationFile(path, n, range);
 }
 
 CoefFields EquationFieldsFromValues(std::span<const double> values) {

@@ -25,7 +25,8 @@ std::size_t EquationValueCount(const SensorProfile& profile);
 EquationSaveResult SaveEquationFile(const std::filesystem::path& path, std::span<const double> values);
 
 // comp::LoadEquationFile; n = 0 means no sensor type is in force, and says so.
-EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n);
+EquationLoadResult LoadEquationFile(const std::filesystem::path& path, std::size_t n,
+                                    comp::ValueRange range = {});
 
 // The 30 coefficient fields after loading: the loaded numbers in field order, 0.0 after them.
 CoefFields EquationFieldsFromValues(std::span<const double> values);

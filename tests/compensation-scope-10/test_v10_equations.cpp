@@ -159,16 +159,44 @@ TEST_P(BadEquationFiles, ChangeNothingAndSaySo) {
     EXPECT_NE(popups.popups.back().text.find("Nothing was loaded."), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadEquationFiles,
-                         ::testing::Values(BadFile{"missing", "", true, "Can not open equation file"},
-                                           BadFile{"empty", "", false, "holds no numbers"},
-                                           BadFile{"short", "1\n2\n3\n4\n5\n", false,
-                                                   "holds only 5 of the 15 coefficients needed"},
-                                           BadFile{"garbage", "1\n2\nthree\n", false,
-                                                   "number 3 is not a number: \"three\""},
-                                           BadFile{"not_finite", "1 2 3 inf 5 6 7 8 9 10 11 12 13 14 15",
-                                                   false, "number 4 is not a number"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadEquationFiles,
+    ::testing::Values(
+        BadFile{"missing", "", true, "Can not open equation file"},
+        BadFile{"empty", "", false, "holds no numbers"},
+        BadFile{"short", "1\n2\n3\n4\n5\n", false, "holds only 5 of the 15 coefficients needed"},
+        BadFile{"garbage", "1\n2\nthree\n", false, "number 3 is not a number: \"three\""},
+        BadFile{"not_finite", "1 2 3 inf 5 6 7 8 9 10 11 12 13 14 15", false, "number 4 is not a number"},
+        // A coefficient field holds -1e12 to 1e12: a number beyond
+        // is refused, not cut to the end of the range.
+        BadFile{"beyond_the_fields_range", "1 2 3 5e15 5 6 -7e20 8 9 10 11 1e308 13 1.7e308 15", false,
+                "number 4 is outside the range -1e+12 to 1e+12: \"5e15\""},
+        BadFile{"below_the_fields_range", "1 2 3 4 5 6 -7e20 8 9 10 11 12 13 14 15", false,
+                "number 7 is outside the range -1e+12 to 1e+12: \"-7e20\""},
+        BadFile{"near_the_largest_double", "1 2 1.7e308 4 5 6 7 8 9 10 11 12 13 14 15", false,
+                "number 3 is outside the range -1e+12 to 1e+12: \"1.7e308\""},
+        BadFile{"just_past_the_range_end", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 1000000000000.001", false,
+                "number 15 is outside the range -1e+12 to 1e+12: "
+                "\"1000000000000.001\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The ends of the fields' range and numbers of full precision load as the file writes them: loaded
+// and saved again, the file is the same.
+TEST_F(Equations, AFileAtTheRangeEndsIsSavedBackTheSame) {
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const std::vector<double> values = {1e12, -1e12,  999999999999.99988, 1.0 / 3.0, -2.5e-9, 5e-324, 0.0,
+                                        -0.0, 1000.0, -123456789.125,     1e11,      7.0,     8.0,    9.0,
+                                        10.0};
+    const std::string in = dir.file("ends.equ"), out = dir.file("again.equ");
+    ASSERT_TRUE(comp::SaveEquationFile(in, values).ok);
+    popups.files = {in};
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_GETEQU));
+    EXPECT_EQ(Fields(1), values);
+    popups.files = {out};
+    ASSERT_TRUE(Click(dp(1), v10::DATAP_SAVEEQU));
+    EXPECT_EQ(popups.count("message"), 0u);
+    EXPECT_EQ(testsupport::ReadFile(out), testsupport::ReadFile(in));
+}
 
 // LOAD EQUATION on 2 GB of zero bytes gives up at the first impossibly long token: the file is not
 // read through, the message shows printable text only, and a good file loads afterwards.

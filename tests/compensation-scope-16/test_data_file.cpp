@@ -170,6 +170,7 @@ struct ShortCase {
     int expectedRows;
     bool incomplete;
     bool bad;
+    const char* says = "";  // part of the message
 };
 
 std::ostream& operator<<(std::ostream& os, const ShortCase& c) {
@@ -188,6 +189,7 @@ TEST_P(RowEnds, OnlyCompleteRowsCount) {
     EXPECT_EQ(res.incompleteRowDropped, sc.incomplete);
     EXPECT_EQ(res.badField, sc.bad);
     EXPECT_EQ(res.message.empty(), !sc.incomplete && !sc.bad);
+    EXPECT_NE(res.message.find(sc.says), std::string::npos) << res.message;
 }
 
 // Type 600: 8 fields, temperature in field 7.
@@ -203,7 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShortCase{"not_an_integer", "d t 1 2 3 4 5 6 7 8 e\nd t 1 2 x3 4 5 6 7 8 e\n", 1, false, true},
         ShortCase{"real_in_integer_field", "d t 1 2 3 4 5 6.5 7 8 e\n", 0, false, true},
         ShortCase{"integer_overflow", "d t 1 2 3 4 5 6 7 99999999999 e\n", 0, false, true},
-        ShortCase{"signed_integers", "d t -1 +2 3 4 5 6 7 -8 e\n", 1, false, false}),
+        ShortCase{"signed_integers", "d t -1 +2 3 4 5 6 7 -8 e\n", 1, false, false},
+        ShortCase{"plus_then_minus", "d t 1 2 3 4 5 6 7 8 e\nd t 1 +-2212 3 4 5 6 7 8 e\n", 1, false, true,
+                  "row 2, field 2 is not a number (\"+-2212\")"},
+        ShortCase{"two_plus_signs", "d t 1 2 3 4 5 6 7 8 e\nd t 1 2 ++3 4 5 6 7 8 e\n", 1, false, true,
+                  "row 2, field 3 is not a number (\"++3\")"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFile, LongTokensNeverShiftOrOverrun) {

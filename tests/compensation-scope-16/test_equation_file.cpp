@@ -182,6 +182,17 @@ TEST(EquationFile, ReadsFixedWidthFilesOfTenCharacters) {
     EXPECT_EQ(r.values[4], 1000.0);
 }
 
+// The ends of the range belong to it; without a range every finite number loads.
+TEST(EquationFile, TheEndsOfTheRangeLoad) {
+    ScratchDir dir;
+    auto r = v16::LoadEquationFile(dir.Write("t.equ", "1e12 -1e12 +1e12 -0 5e-324"), 5, {-1e12, 1e12});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values, (std::vector<double>{1e12, -1e12, 1e12, 0.0, 5e-324}));
+    r = v16::LoadEquationFile(dir.Write("u.equ", "5e15 -7e20 1e308 1.7e308 -1.7976931348623157e308"), 5);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.values, (std::vector<double>{5e15, -7e20, 1e308, 1.7e308, -1.7976931348623157e308}));
+}
+
 TEST(EquationFile, ContentAfterTheNumbersNeededIsNotExamined) {
     ScratchDir dir;
     const auto r = v16::LoadEquationFile(dir.Write("t.equ", "1 2 3 4 5 garbage here"), 5);
@@ -194,6 +205,7 @@ struct BadLoadCase {
     std::string content;
     std::size_t wanted;
     const char* errorPart;
+    comp::ValueRange range = {};  // of the fields loaded into
 };
 
 std::ostream& operator<<(std::ostream& os, const BadLoadCase& c) {
@@ -205,7 +217,7 @@ class EquationLoadFails : public ::testing::TestWithParam<BadLoadCase> {};
 TEST_P(EquationLoadFails, ReportsAndGivesNothing) {
     const auto& bc = GetParam();
     ScratchDir dir;
-    const auto r = v16::LoadEquationFile(dir.Write("bad.equ", bc.content), bc.wanted);
+    const auto r = v16::LoadEquationFile(dir.Write("bad.equ", bc.content), bc.wanted, bc.range);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.values.empty());
     EXPECT_NE(r.error.find(bc.errorPart), std::string::npos) << r.error;
@@ -217,9 +229,25 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLoadCase{"blank", " \n\n\t", 15, "holds no numbers"},
                       BadLoadCase{"word", "1.0\n2.0\nabc\n", 15, "number 3 is not a number: \"abc\""},
                       BadLoadCase{"comma_decimal", "1,5\n", 5, "number 1 is not a number"},
+                      BadLoadCase{"plus_then_minus", "1\n+-1\n", 5, "number 2 is not a number: \"+-1\""},
                       BadLoadCase{"nan", "1\nnan\n", 5, "number 2 is not a number"},
                       BadLoadCase{"inf", "inf\n", 5, "number 1 is not a number"},
                       BadLoadCase{"overflow", "1e999\n", 5, "number 1 is not a number"},
+                      BadLoadCase{"above_the_range",
+                                  "1\n5e15\n-7e20\n",
+                                  5,
+                                  "number 2 is outside the range -1e+12 to 1e+12: \"5e15\"",
+                                  {-1e12, 1e12}},
+                      BadLoadCase{"below_the_range",
+                                  "1\n2\n-7e20\n",
+                                  5,
+                                  "number 3 is outside the range -1e+12 to 1e+12: \"-7e20\"",
+                                  {-1e12, 1e12}},
+                      BadLoadCase{"below_a_narrow_range",
+                                  "0.5\n",
+                                  5,
+                                  "number 1 is outside the range 1 to 2.5: \"0.5\"",
+                                  {1.0, 2.5}},
                       BadLoadCase{"long_token", std::string(5000, '1') + ".5\n", 5, "..."},
                       BadLoadCase{"no_type", "1 2 3 4 5\n", 0, "No sensor type selected"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -446,6 +446,70 @@ TEST_F(V16Test, AHugeEquationFileIsRefusedWithoutReadingIt) {
     EXPECT_EQ(popups.popups.back().text, "Equation file\n" + huge + "\nnumber 1 is not a number: \"...\"");
 }
 
+// A coefficient field holds -1e12 to 1e12. LOAD EQUATION puts every number in as the file writes it
+// (loaded and saved again, the file is the same) or refuses the file: a number beyond the range is
+// named with the range, and no field changes.
+struct RangeFile {
+    const char* name;
+    std::string content;  // 15 numbers, for type 100
+    const char* says;     // the message after the path; nullptr: loads
+};
+
+void PrintTo(const RangeFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class V16EquationRange : public V16Test, public ::testing::WithParamInterface<RangeFile> {};
+
+TEST_P(V16EquationRange, LoadsAsWrittenOrRefuses) {
+    const auto& f = GetParam();
+    StartWith(Wire::Tcp, kTypes[0].version);  // type 100: three channels, 15 numbers
+    TypeCoefficients();
+    std::vector<double> before(30);
+    for (int i = 0; i < 30; ++i)
+        before[static_cast<std::size_t>(i)] = Field(v16::MAINP_COEF_FIRST + i);
+    const std::string in = dir.file("in.equ"), out = dir.file("out.equ");
+    testsupport::WriteFile(in, f.content);
+    popups.files = {in};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
+    if (f.says != nullptr) {
+        ASSERT_EQ(popups.count("message"), 1u);
+        EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+        EXPECT_EQ(popups.popups.back().text, "Equation file\n" + in + "\n" + f.says);
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + i), before[static_cast<std::size_t>(i)]) << i;
+        return;
+    }
+    EXPECT_EQ(popups.count("message"), 0u);
+    const auto loaded = v16::LoadEquationFile(in, 15);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + i), loaded.values[static_cast<std::size_t>(i)]) << i;
+    popups.files = {out};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_SAVEEQU));
+    EXPECT_EQ(popups.count("message"), 0u);
+    EXPECT_EQ(testsupport::ReadFile(out), f.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, V16EquationRange,
+    ::testing::Values(
+        RangeFile{"range_ends",
+                  "1000000000000\n-1000000000000\n999999999999.99988\n0.33333333333333331\n"
+                  "-2.5000000000000001e-09\n4.9406564584124654e-324\n         0\n      1000\n"
+                  "-123456789.125\n100000000000\n       1.5\n-0.0040000000000000001\n       920\n"
+                  "         7\n    1e-300\n",
+                  nullptr},
+        RangeFile{"beyond_the_range", "1 2 3 5e15 5 6 -7e20 8 9 10 11 1e308 13 1.7e308 15\n",
+                  "number 4 is outside the range -1e+12 to 1e+12: \"5e15\""},
+        RangeFile{"below_the_range", "1 2 3 4 5 6 -7e20 8 9 10 11 12 13 14 15\n",
+                  "number 7 is outside the range -1e+12 to 1e+12: \"-7e20\""},
+        RangeFile{"near_the_largest_double", "1 2 1.7e308 4 5 6 7 8 9 10 11 12 13 14 15\n",
+                  "number 3 is outside the range -1e+12 to 1e+12: \"1.7e308\""},
+        RangeFile{"just_past_the_range_end", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 -1000000000000.001\n",
+                  "number 15 is outside the range -1e+12 to 1e+12: \"-1000000000000.001\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // SAVE EQUATION writes where the user points: through a symbolic link into its file, and a FIFO
 // is refused with a message instead of being replaced.
 TEST_F(V16Test, EquationSaveGoesThroughALinkAndRefusesAFifo) {

@@ -83,6 +83,40 @@ TEST(RangeIssue, ValueKeepsTheDecimalPointInACommaLocale) {
               "Channel 2, temperature index 37: correction factor 70123.4 does not fit 0..65535.");
 }
 
+// The value an upload is refused for: a set point before any factor, only what would be sent, and
+// the lowest channel and temperature index however the issues are listed (the 1.6 scope lists its
+// factors temperature by temperature, the 1.0 scope channel by channel).
+TEST(UploadPlan, FirstUnsendableNamesTheLowestChannelThenIndex) {
+    using W = comp::RangeIssue::What;
+    const std::vector<comp::RangeIssue> byTemperature = {
+        {W::Factor, 3, 10, 1e6}, {W::Factor, 2, 40, -1.0}, {W::Factor, 2, 30, kInf}, {W::Factor, 1, 90, 1e6}};
+    auto first = comp::FirstUnsendable({}, byTemperature, 3, 100);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->channel, 1);
+    EXPECT_EQ(first->tempIndex, 90);
+    first = comp::FirstUnsendable({}, byTemperature, 3, 80);  // index 90 is not sent
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->channel, 2);
+    EXPECT_EQ(first->tempIndex, 30);
+    EXPECT_FALSE(comp::FirstUnsendable({}, byTemperature, 3, 10));
+    EXPECT_FALSE(comp::FirstUnsendable({}, {}, 6, 100));
+
+    // A set point comes first, but only one of a channel that is sent.
+    const std::vector<comp::RangeIssue> setPoints = {{W::SetPoint, 5, 25, 70000.0},
+                                                     {W::SetPoint, 3, 25, -3.0}};
+    first = comp::FirstUnsendable(setPoints, byTemperature, 3, 100);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->what, W::SetPoint);
+    EXPECT_EQ(first->channel, 3);
+    first = comp::FirstUnsendable(setPoints, byTemperature, 2, 100);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->what, W::Factor);
+    EXPECT_EQ(first->channel, 1);
+    first = comp::FirstUnsendable(setPoints, {}, 6, 80);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->channel, 3);
+}
+
 TEST(UploadPlan, ProgressGrowsPerWriteFrameOnly) {
     comp::UploadPlan plan;
     plan.AddErase(0x1500);
