@@ -266,6 +266,27 @@ SafeWriteResult CheckTarget(const fs::path& path, Resolved& target) {
     return ok;
 }
 
+// Appends all of `bytes` to the file open on `fd`, which is `before` bytes long, or nothing: a write
+// that breaks off part way (disk full, size limit) is cut away again, so that the file still ends
+// where it ended before and the next append starts a line of its own. The bytes go straight to the
+// descriptor, past any stdio buffer, so that a short write shows here, while the file can still be
+// cut back. 0 or the errno of the failure.
+int AppendWhole(int fd, off_t before, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int err = n < 0 ? errno : EIO;
+        if (done > 0) (void)::ftruncate(fd, before);
+        return err;
+    }
+    return 0;
+}
+
 }  // namespace
 
 SafeWriteResult FindWriteTarget(const fs::path& path) {
@@ -362,6 +383,40 @@ SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, cons
     SafeWriteResult ok;
     ok.target = file;
     return ok;
+}
+
+SafeWriteResult AppendToFile(const fs::path& path, std::string_view bytes, std::string_view header) {
+    // Links are followed by the safe write's rule, and the file they lead to is opened without
+    // following a link again.
+    SafeWriteResult found = FindWriteTarget(path);
+    if (!found) return found;
+    const fs::path& file = found.target;
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        return Failure(SafeWriteError::TargetNotWritable, err, SysText(err), file);
+    }
+    int err = 0;
+    SafeWriteError error = SafeWriteError::WriteFailed;
+    std::string reason;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+        error = SafeWriteError::NotRegularFile;
+        reason = "It is not a regular file; it was left as it is and nothing was written.";
+    } else if (st.st_size == 0 && !header.empty()) {
+        std::string whole(header);
+        whole.append(bytes);
+        err = AppendWhole(fd, st.st_size, whole);
+    } else {
+        err = AppendWhole(fd, st.st_size, bytes);
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) return Failure(error, err, reason.empty() ? SysText(err) : reason, file);
+    return found;
 }
 
 bool SafeWriteFile(const fs::path& path, std::string_view bytes, std::string& reason) {
