@@ -287,6 +287,32 @@ int AppendWhole(int fd, off_t before, std::string_view bytes) {
     return 0;
 }
 
+// Opens `file` to append to it, creating it when missing; `created` tells whether this open made
+// it. For reading as well, so that the file's last byte can be seen; a file we may write but not
+// read is opened for writing alone. -1 (errno set) when it cannot be opened.
+int OpenForAppend(const fs::path& file, bool& created) {
+    constexpr int kFlags = O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+        created = fd >= 0;
+        if (created || errno != EEXIST) return fd;
+        fd = ::open(file.c_str(), O_RDWR | kFlags);
+        if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_WRONLY | kFlags);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        // Removed between the two opens: once more.
+    }
+    return -1;
+}
+
+// What goes before `bytes` in a file whose last byte is `last`, so that they start a line of their
+// own: nothing after a line end, the "\n" that a lone "\r" lacks, else the line end that `bytes`
+// end with ("\r\n", or "\n").
+std::string_view LineEndAfter(char last, std::string_view bytes) {
+    if (last == '\n') return {};
+    if (last == '\r' || !bytes.ends_with("\r\n")) return "\n";
+    return "\r\n";
+}
+
 }  // namespace
 
 SafeWriteResult FindWriteTarget(const fs::path& path) {
@@ -391,8 +417,8 @@ SafeWriteResult AppendToFile(const fs::path& path, std::string_view bytes, std::
     SafeWriteResult found = FindWriteTarget(path);
     if (!found) return found;
     const fs::path& file = found.target;
-    const int fd =
-        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    bool created = false;
+    const int fd = OpenForAppend(file, created);
     if (fd < 0) {
         const int err = errno;
         return Failure(SafeWriteError::TargetNotWritable, err, SysText(err), file);
@@ -401,22 +427,35 @@ SafeWriteResult AppendToFile(const fs::path& path, std::string_view bytes, std::
     SafeWriteError error = SafeWriteError::WriteFailed;
     std::string reason;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known) {
         err = errno;
     } else if (!S_ISREG(st.st_mode)) {
         err = EINVAL;
         error = SafeWriteError::NotRegularFile;
         reason = "It is not a regular file; it was left as it is and nothing was written.";
-    } else if (st.st_size == 0 && !header.empty()) {
-        std::string whole(header);
+    } else {
+        // All in one write, so that it is cut away as a whole: the header of an empty file, or the
+        // line end that the file's last line lacks, then the bytes.
+        std::string whole;
+        if (st.st_size == 0) {
+            whole = header;
+        } else {
+            char last = '\n';  // a file we may not read is taken as it is
+            if (::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+            whole = LineEndAfter(last, bytes);
+        }
         whole.append(bytes);
         err = AppendWhole(fd, st.st_size, whole);
-    } else {
-        err = AppendWhole(fd, st.st_size, bytes);
     }
     if (::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) return Failure(error, err, reason.empty() ? SysText(err) : reason, file);
-    return found;
+    if (err == 0) return found;
+    // The file this append created goes again (unless something else has taken its name since).
+    struct stat now {};
+    if (created && ::lstat(file.c_str(), &now) == 0 &&
+        (!known || (now.st_dev == st.st_dev && now.st_ino == st.st_ino)))
+        ::unlink(file.c_str());
+    return Failure(error, err, reason.empty() ? SysText(err) : reason, file);
 }
 
 bool SafeWriteFile(const fs::path& path, std::string_view bytes, std::string& reason) {

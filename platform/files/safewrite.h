@@ -100,12 +100,17 @@ SafeWriteResult FindWriteTarget(const std::filesystem::path& path);
 
 // Appends `bytes` to the file `path` leads to, creating it when missing: for a file that grows line
 // by line and is never rewritten (the colour scope's record file). Links are followed and targets
-// refused as in steps 1 to 3; the bytes go into the file itself, not through a temporary file. A
-// file that is empty when the append starts (new, or emptied since) gets `header` first, in the same
-// write, so that its first line is always the header. All of it or none of it: a write that fails
-// part way is cut away again, so the file keeps ending where it ended. On failure `error` is
-// TargetNotWritable when the file cannot be opened, NotRegularFile when what was opened is no
-// regular file, WriteFailed when writing failed.
+// refused as in steps 1 to 3; the bytes go into the file itself, not through a temporary file.
+// - A file that is empty when the append starts (new, or emptied since) gets `header` first, in the
+//   same write, so that its first line is always the header.
+// - The bytes start a line of their own: a file whose last line has no line end (left so by someone
+//   else) gets one first, in the same write: the line end that `bytes` end with ("\r\n", else
+//   "\n"), or the "\n" that a last lone "\r" lacks. A file we may write but not read is appended
+//   to as it is.
+// - All of it or none of it: a write that fails part way is cut away again, so that a file that was
+//   there keeps ending where it ended, and a file that the append created is removed again.
+// On failure `error` is TargetNotWritable when the file cannot be opened, NotRegularFile when what
+// was opened is no regular file, WriteFailed when writing failed.
 SafeWriteResult AppendToFile(const std::filesystem::path& path, std::string_view bytes,
                              std::string_view header = {});
 

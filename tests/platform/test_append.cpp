@@ -1,14 +1,19 @@
-// The append, for a file that grows line by line: it creates and extends the file, refuses what the
-// safe write refuses in the same words, and finds its file by the safe write's rule for links.
+// The append, for a file that grows line by line: it creates and extends the file, each append on a
+// line of its own and all or nothing, refuses what the safe write refuses in the same words, and
+// finds its file by the safe write's rule for links.
 #include "platform/files/safewrite.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +56,74 @@ TEST(Append, AWriteProtectedFileIsNeitherReplacedNorAppendedTo) {
     EXPECT_EQ(ScratchDir::Read(path), "old\r\n");
 }
 
+// Each append starts on a line of its own and is all or nothing: a file whose last line lacks its
+// line end gets it first; on a full disk a file that was there keeps ending where it ended, and a
+// file that the append created is gone again.
+struct AppendCase {
+    const char* name;
+    std::optional<std::string> before;  // the file before the append, nullopt when missing
+    std::string bytes;
+    std::optional<std::size_t> room;   // the bytes the file may grow to (a full disk), nullopt: enough
+    std::optional<std::string> after;  // the file after it, nullopt when there is none
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr const char* kHeader = "DATE\tTIME\r\n";
+
+const AppendCase kAppendCases[] = {
+    {"MissingGetsTheHeader", std::nullopt, "b\r\n", std::nullopt, "DATE\tTIME\r\nb\r\n"},
+    {"EmptyGetsTheHeader", "", "b\r\n", std::nullopt, "DATE\tTIME\r\nb\r\n"},
+    {"AfterCrLf", "a\r\n", "b\r\n", std::nullopt, "a\r\nb\r\n"},
+    {"AfterLf", "a\n", "b\r\n", std::nullopt, "a\nb\r\n"},
+    {"NoLineEndGetsTheLinesCrLf", "a", "b\r\n", std::nullopt, "a\r\nb\r\n"},
+    {"NoLineEndGetsTheLinesLf", "a", "b\n", std::nullopt, "a\nb\n"},
+    {"NoLineEndBeforeBytesWithout", "a", "b", std::nullopt, "a\nb"},
+    {"LoneCrGetsItsLf", "a\r", "b\r\n", std::nullopt, "a\r\nb\r\n"},
+    {"HeaderWithoutLineEnd", "DATE\tTIME", "b\r\n", std::nullopt, "DATE\tTIME\r\nb\r\n"},
+    {"FullDiskMissingStaysMissing", std::nullopt, "b\r\n", 5, std::nullopt},
+    {"FullDiskNothingFitsMissingStaysMissing", std::nullopt, "b\r\n", 0, std::nullopt},
+    {"FullDiskEmptyStaysEmpty", "", "b\r\n", 5, ""},
+    {"FullDiskKeepsTheLines", "a\r\n", "b\r\n", 4, "a\r\n"},
+    {"FullDiskKeepsTheLastLineAsItWas", "a", "b\r\n", 2, "a"},
+};
+
+class Appends : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(Appends, StartOnALineOfTheirOwnAndAreAllOrNothing) {
+    const AppendCase& c = GetParam();
+    ScratchDir dir;
+    const auto path = dir.path() / "record.dat";
+    if (c.before) dir.Write("record.dat", *c.before);
+    SafeWriteResult w;
+    {
+        std::optional<testsupport::FileSizeLimit> full;
+        if (c.room) {
+            full.emplace(*c.room);
+            ASSERT_TRUE(full->ok());
+        }
+        w = AppendToFile(path, c.bytes, kHeader);
+    }
+    EXPECT_EQ(w.ok(), c.room == std::nullopt) << w.reason;
+    if (!w.ok()) {
+        EXPECT_EQ(w.error, SafeWriteError::WriteFailed);
+        EXPECT_EQ(w.sysError, EFBIG);
+    }
+    EXPECT_EQ(std::filesystem::exists(path), c.after.has_value());
+    if (c.after) {
+        EXPECT_EQ(ScratchDir::Read(path), *c.after);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_LE(left.size(), 1u) << "no other file beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Appends, ::testing::ValuesIn(kAppendCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What a folder holds: each regular file with its bytes, each link with what it says.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
     std::map<std::string, std::string> seen;
@@ -86,7 +159,9 @@ void MakeSharedFolderWithTrap(const std::filesystem::path& dir, bool othersLink)
     ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
     std::ofstream(dir / "victim.dat", std::ios::binary) << "keep\r\n";
     fs::create_symlink(dir / "victim.dat", dir / "shared" / "trap.dat");
-    if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "trap.dat").c_str(), 65534, 65534), 0);
+    if (othersLink) {
+        ASSERT_EQ(::lchown((dir / "shared" / "trap.dat").c_str(), 65534, 65534), 0);
+    }
 }
 
 // A shared sticky folder whose link `sub` leads to the folder `real` (ours or someone else's link),
@@ -98,7 +173,9 @@ void MakeSharedFolderWithFolderLink(const std::filesystem::path& dir, bool other
     fs::create_directory(dir / "real");
     std::ofstream(dir / "real" / "record.dat", std::ios::binary) << "keep\r\n";
     fs::create_symlink(dir / "real", dir / "shared" / "sub");
-    if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "sub").c_str(), 12345, 12345), 0);
+    if (othersLink) {
+        ASSERT_EQ(::lchown((dir / "shared" / "sub").c_str(), 12345, 12345), 0);
+    }
 }
 
 const AppendLinkCase kAppendLinkCases[] = {
