@@ -40,7 +40,8 @@ std::string RecordDataLine(const std::string& date, const std::string& time, con
 }
 
 WriteResult ToFile(const std::filesystem::path& path, const std::tm& when, const Measurement& m) {
-    return AppendToFile(path, RecordDataLine(DateStr(when), TimeStr(when), m), RecordFileHeader());
+    return Reported(
+        path, plat::AppendToFile(path, RecordDataLine(DateStr(when), TimeStr(when), m), RecordFileHeader()));
 }
 
 RecordTime CalcRecTime(std::uint16_t zeitint, std::uint16_t anzwerte) {

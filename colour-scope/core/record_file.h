@@ -29,9 +29,10 @@ std::string TimeStr(const std::tm& when);
 // One data line: the frame's dataR, dataG, dataB, dataX, dataY, dataINT, dataCOL, dataTemp.
 std::string RecordDataLine(const std::string& date, const std::string& time, const Measurement& m);
 
-// ToFile appends one data line (a missing file is created). It puts the header before its line in a
-// file that is missing or empty, so that no file holds data lines without the header first. A
-// failed write says so.
+// ToFile appends one data line (a missing file is created) through plat::AppendToFile. It puts the
+// header before its line in a file that is missing or empty, so that no file holds data lines
+// without the header first, and ends a last line left without its line end before its own. A failed
+// write says so, and leaves the file as it was (a file it would have created is not left behind).
 WriteResult ToFile(const std::filesystem::path& path, const std::tm& when, const Measurement& m);
 
 // CalcRecTime: interval x number of values, in days, hours, minutes and seconds.

@@ -1,8 +1,11 @@
 #pragma once
 // Writing the colour scope's files. A whole file is replaced through the platform's safe write
 // (temporary file beside the target, flushed, renamed over it: a failed save leaves the earlier
-// file as it was; links are followed, what is not a regular file is refused); an append finds its
-// file by the same rules. The error text names the file for the technician.
+// file as it was; links are followed, what is not a regular file is refused); the record file grows
+// through the platform's append, which finds its file by the same rules. The error text names the
+// file for the technician.
+
+#include "platform/files/safewrite.h"
 
 #include <filesystem>
 #include <string>
@@ -17,12 +20,8 @@ struct WriteResult {
 
 WriteResult SafeWriteFile(const std::filesystem::path& path, std::string_view content);
 
-// Appends `content` to a file, creating it when missing. For the record file, which grows line by
-// line and is never rewritten. A file that is empty when the append starts (new, or emptied since)
-// gets `header` first, in the same write, so that its first line is always the header. All of it
-// or none of it: a write that fails part way is cut away again, so the file keeps ending where it
-// ended.
-WriteResult AppendToFile(const std::filesystem::path& path, std::string_view content,
-                         std::string_view header = {});
+// The outcome of a platform write to `path` (plat::SafeWriteFile, plat::AppendToFile) in the colour
+// scope's words: the reason under the file's name.
+WriteResult Reported(const std::filesystem::path& path, const plat::SafeWriteResult& written);
 
 }  // namespace colourscope

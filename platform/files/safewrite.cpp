@@ -266,6 +266,53 @@ SafeWriteResult CheckTarget(const fs::path& path, Resolved& target) {
     return ok;
 }
 
+// Appends all of `bytes` to the file open on `fd`, which is `before` bytes long, or nothing: a write
+// that breaks off part way (disk full, size limit) is cut away again, so that the file still ends
+// where it ended before and the next append starts a line of its own. The bytes go straight to the
+// descriptor, past any stdio buffer, so that a short write shows here, while the file can still be
+// cut back. 0 or the errno of the failure.
+int AppendWhole(int fd, off_t before, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int err = n < 0 ? errno : EIO;
+        if (done > 0) (void)::ftruncate(fd, before);
+        return err;
+    }
+    return 0;
+}
+
+// Opens `file` to append to it, creating it when missing; `created` tells whether this open made
+// it. For reading as well, so that the file's last byte can be seen; a file we may write but not
+// read is opened for writing alone. -1 (errno set) when it cannot be opened.
+int OpenForAppend(const fs::path& file, bool& created) {
+    constexpr int kFlags = O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+        created = fd >= 0;
+        if (created || errno != EEXIST) return fd;
+        fd = ::open(file.c_str(), O_RDWR | kFlags);
+        if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_WRONLY | kFlags);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        // Removed between the two opens: once more.
+    }
+    return -1;
+}
+
+// What goes before `bytes` in a file whose last byte is `last`, so that they start a line of their
+// own: nothing after a line end, the "\n" that a lone "\r" lacks, else the line end that `bytes`
+// end with ("\r\n", or "\n").
+std::string_view LineEndAfter(char last, std::string_view bytes) {
+    if (last == '\n') return {};
+    if (last == '\r' || !bytes.ends_with("\r\n")) return "\n";
+    return "\r\n";
+}
+
 }  // namespace
 
 SafeWriteResult FindWriteTarget(const fs::path& path) {
@@ -362,6 +409,53 @@ SafeWriteResult SafeWriteFile(const fs::path& path, std::string_view bytes, cons
     SafeWriteResult ok;
     ok.target = file;
     return ok;
+}
+
+SafeWriteResult AppendToFile(const fs::path& path, std::string_view bytes, std::string_view header) {
+    // Links are followed by the safe write's rule, and the file they lead to is opened without
+    // following a link again.
+    SafeWriteResult found = FindWriteTarget(path);
+    if (!found) return found;
+    const fs::path& file = found.target;
+    bool created = false;
+    const int fd = OpenForAppend(file, created);
+    if (fd < 0) {
+        const int err = errno;
+        return Failure(SafeWriteError::TargetNotWritable, err, SysText(err), file);
+    }
+    int err = 0;
+    SafeWriteError error = SafeWriteError::WriteFailed;
+    std::string reason;
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known) {
+        err = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+        error = SafeWriteError::NotRegularFile;
+        reason = "It is not a regular file; it was left as it is and nothing was written.";
+    } else {
+        // All in one write, so that it is cut away as a whole: the header of an empty file, or the
+        // line end that the file's last line lacks, then the bytes.
+        std::string whole;
+        if (st.st_size == 0) {
+            whole = header;
+        } else {
+            char last = '\n';  // a file we may not read is taken as it is
+            if (::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+            whole = LineEndAfter(last, bytes);
+        }
+        whole.append(bytes);
+        err = AppendWhole(fd, st.st_size, whole);
+    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) return found;
+    // The file this append created goes again (unless something else has taken its name since).
+    struct stat now {};
+    if (created && ::lstat(file.c_str(), &now) == 0 &&
+        (!known || (now.st_dev == st.st_dev && now.st_ino == st.st_ino)))
+        ::unlink(file.c_str());
+    return Failure(error, err, reason.empty() ? SysText(err) : reason, file);
 }
 
 bool SafeWriteFile(const fs::path& path, std::string_view bytes, std::string& reason) {

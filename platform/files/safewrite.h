@@ -35,6 +35,8 @@
 // Temporary names are `tempPrefix` N `tempSuffix` for N = 0, 1, ... 999, the first that does not
 // exist (created with O_EXCL, so an existing file of that name is never touched). Without a prefix
 // the target's own name and a point are used ("EEPROM_Backup.dat.0.tmp").
+//
+// AppendToFile, for the one kind of file that grows instead, finds its file by steps 1 to 3 as well.
 #pragma once
 
 #include <filesystem>
@@ -95,5 +97,21 @@ bool SafeWriteFile(const std::filesystem::path& path, std::string_view bytes, st
 // Nothing is written. Open the target with O_NOFOLLOW, so that a link that took its place since is
 // not followed after all.
 SafeWriteResult FindWriteTarget(const std::filesystem::path& path);
+
+// Appends `bytes` to the file `path` leads to, creating it when missing: for a file that grows line
+// by line and is never rewritten (the colour scope's record file). Links are followed and targets
+// refused as in steps 1 to 3; the bytes go into the file itself, not through a temporary file.
+// - A file that is empty when the append starts (new, or emptied since) gets `header` first, in the
+//   same write, so that its first line is always the header.
+// - The bytes start a line of their own: a file whose last line has no line end (left so by someone
+//   else) gets one first, in the same write: the line end that `bytes` end with ("\r\n", else
+//   "\n"), or the "\n" that a last lone "\r" lacks. A file we may write but not read is appended
+//   to as it is.
+// - All of it or none of it: a write that fails part way is cut away again, so that a file that was
+//   there keeps ending where it ended, and a file that the append created is removed again.
+// On failure `error` is TargetNotWritable when the file cannot be opened, NotRegularFile when what
+// was opened is no regular file, WriteFailed when writing failed.
+SafeWriteResult AppendToFile(const std::filesystem::path& path, std::string_view bytes,
+                             std::string_view header = {});
 
 }  // namespace plat

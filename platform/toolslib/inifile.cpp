@@ -447,13 +447,27 @@ std::string formatText(const IniObject& obj) {
     return out;
 }
 
-int writeFile(const IniObject& obj, std::string_view pathText) {
-    SafeWriteOptions options;
-    options.tempPrefix = "ini$$";
-    options.tempSuffix = ".TMP";
-    const SafeWriteResult r =
-        SafeWriteFile(std::filesystem::path(std::string(pathText)), formatText(obj), options);
-    switch (r.error) {
+constexpr const char* kCannotWrite = "The file cannot be written.";
+
+// The latest Ini_WriteToFile on this thread that failed in the safe write: its result and the text
+// that names the cause, for Ini_ErrorText.
+struct WriteFailure {
+    int result = 0;
+    std::string text;
+};
+thread_local WriteFailure lastWriteFailure;
+
+// "The file cannot be written." and the safe write's reason, which says why (write-protected, a
+// folder, a read-only file system, someone else's link, disk full, ...); a reason that starts so
+// already stands alone.
+std::string cannotWriteText(const std::string& reason) {
+    const std::string_view lead(kCannotWrite, std::strlen(kCannotWrite) - 1);  // without the point
+    if (reason.starts_with(lead)) return reason;
+    return std::string(kCannotWrite) + "\n" + reason;
+}
+
+int writeResult(SafeWriteError error) {
+    switch (error) {
         case SafeWriteError::None:
             return 0;
         case SafeWriteError::CannotCreateTemp:
@@ -467,6 +481,17 @@ int writeFile(const IniObject& obj, std::string_view pathText) {
         default:  // not a regular file, write-protected, missing folder, link loop, ...
             return IniErr_TargetNotWritable;
     }
+}
+
+int writeFile(const IniObject& obj, std::string_view pathText) {
+    SafeWriteOptions options;
+    options.tempPrefix = "ini$$";
+    options.tempSuffix = ".TMP";
+    const SafeWriteResult r =
+        SafeWriteFile(std::filesystem::path(std::string(pathText)), formatText(obj), options);
+    const int result = writeResult(r.error);
+    if (result < 0) lastWriteFailure = {result, cannotWriteText(r.reason)};
+    return result;
 }
 
 template <typename F>
@@ -496,6 +521,7 @@ int putValue(IniText ini, std::string_view section, std::string_view item, std::
 }  // namespace
 
 const char* Ini_ErrorText(int result) {
+    if (result < 0 && result == lastWriteFailure.result) return lastWriteFailure.text.c_str();
     switch (result) {
         case IniErr_None:
             return "No error.";
@@ -508,7 +534,7 @@ const char* Ini_ErrorText(int result) {
         case IniErr_ReadFailed:
             return "The file cannot be read.";
         case IniErr_TargetNotWritable:
-            return "The file cannot be written.";
+            return kCannotWrite;
         case IniErr_CannotCreateTempFile:
             return "No temporary file can be created in the file's directory.";
         case IniErr_NoFreeTempName:
@@ -567,6 +593,7 @@ int Ini_ReadFromFile(IniText ini, std::string_view path) {
 }
 
 int Ini_WriteToFile(IniText ini, std::string_view path) {
+    lastWriteFailure = {};
     if (!ini || path.empty()) return IniErr_InvalidArgument;
     return guarded([&] { return writeFile(*ini, path); });
 }

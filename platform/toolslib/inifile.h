@@ -59,7 +59,12 @@ inline constexpr std::size_t kIniMaxLineLength = 65536;
 // Longest value text (escaped, without quotes) written on one item line.
 inline constexpr std::size_t kIniMaxValueLineLength = 80;
 
-// Text for a result code, suitable for a message to the user.
+// Text for a result code, suitable for a message to the user. For the result of the latest
+// Ini_WriteToFile on this thread, when it failed to write the file, the text names the cause as
+// well: "The file cannot be written." and the safe write's reason (write-protected, a folder, a
+// read-only file system, someone else's link in a shared folder, disk full, ...), or that reason
+// alone when it starts so already. That text stays valid until the next Ini_WriteToFile on this
+// thread; the others for good.
 const char* Ini_ErrorText(int result);
 
 // automaticSorting 0: sections and items keep the order in which they were

@@ -1,5 +1,5 @@
-// The parameter file: the golden file, round trips, every kind of bad file, the save that replaces
-// a file as a whole, and the append that finds its file by the same rules.
+// The parameter file: the golden file, round trips, every kind of bad file, and the save that
+// replaces a file as a whole.
 
 #include "colour-scope/core/parameter_file.h"
 #include "colour-scope/core/parameters.h"
@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -267,160 +265,5 @@ TEST(SafeWrite, AFailedSaveSaysSoAndKeepsTheOldFile) {
     }
     EXPECT_FALSE(SafeWriteFile("", "x").ok);
 }
-
-TEST(SafeWrite, AppendCreatesAndExtends) {
-    ScratchDir dir;
-    const auto path = dir.path() / "record.dat";
-    ASSERT_TRUE(AppendToFile(path, "a\r\n").ok);
-    ASSERT_TRUE(AppendToFile(path, "b\r\n").ok);
-    EXPECT_EQ(ScratchDir::Read(path), "a\r\nb\r\n");
-    EXPECT_FALSE(AppendToFile(dir.path(), "x").ok);
-    EXPECT_FALSE(AppendToFile(dir.path() / "no" / "record.dat", "x").ok);
-}
-
-// Write-protected means no write permission bit, whoever runs the program (root too, as CI runs).
-TEST(SafeWrite, AWriteProtectedFileIsNeitherReplacedNorAppendedTo) {
-    ScratchDir dir;
-    const auto path = dir.Write("kept.dat", "old\r\n");
-    std::filesystem::create_symlink("kept.dat", dir.path() / "link.dat");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::group_read |
-                                           std::filesystem::perms::others_read);
-    for (const auto& p : {path, dir.path() / "link.dat"}) {
-        const WriteResult appended = AppendToFile(p, "new\r\n");
-        EXPECT_FALSE(appended.ok);
-        EXPECT_NE(appended.error.find("write-protected"), std::string::npos) << appended.error;
-        const WriteResult replaced = SafeWriteFile(p, "new\r\n");
-        EXPECT_FALSE(replaced.ok);
-        EXPECT_EQ(appended.error, replaced.error);  // one rule, one text
-    }
-    EXPECT_EQ(ScratchDir::Read(path), "old\r\n");
-}
-
-// What a folder holds: each regular file with its bytes, each link with what it says.
-std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
-    std::map<std::string, std::string> seen;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        const std::string name = e.path().lexically_relative(dir).string();
-        if (e.is_symlink())
-            seen[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
-        else if (e.is_regular_file())
-            seen[name] = ScratchDir::Read(e.path());
-    }
-    return seen;
-}
-
-// An append finds its file by the safe write's rule for links: followed to the file at the end of
-// the chain (created when the last link dangles), every link left as it was; refused, in the safe
-// write's own words, for a loop and for someone else's link in a shared sticky folder, the file's own
-// or a folder's on the way (the kernel's rule for such links).
-struct AppendLinkCase {
-    const char* name;
-    void (*make)(const std::filesystem::path& dir);
-    const char* path;   // what is appended to, in the scratch folder
-    const char* lands;  // the file that gets the line, "" when refused
-    bool asRoot;        // the case gives a link to another user
-};
-
-void MakeSharedFolderWithTrap(const std::filesystem::path& dir, bool othersLink) {
-    namespace fs = std::filesystem;
-    fs::create_directory(dir / "shared");
-    ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
-    std::ofstream(dir / "victim.dat", std::ios::binary) << "keep\r\n";
-    fs::create_symlink(dir / "victim.dat", dir / "shared" / "trap.dat");
-    if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "trap.dat").c_str(), 65534, 65534), 0);
-}
-
-// A shared sticky folder whose link `sub` leads to the folder `real` (ours or someone else's link),
-// the path then going on through it: the rule holds for a link in the middle of the path too.
-void MakeSharedFolderWithFolderLink(const std::filesystem::path& dir, bool othersLink) {
-    namespace fs = std::filesystem;
-    fs::create_directory(dir / "shared");
-    ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
-    fs::create_directory(dir / "real");
-    std::ofstream(dir / "real" / "record.dat", std::ios::binary) << "keep\r\n";
-    fs::create_symlink(dir / "real", dir / "shared" / "sub");
-    if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "sub").c_str(), 12345, 12345), 0);
-}
-
-const AppendLinkCase kAppendLinkCases[] = {
-    {"AbsoluteLink",
-     [](const std::filesystem::path& d) {
-         std::filesystem::create_directory(d / "real");
-         std::ofstream(d / "real" / "record.dat", std::ios::binary) << "old\r\n";
-         std::filesystem::create_symlink(d / "real" / "record.dat", d / "record.dat");
-     },
-     "record.dat", "real/record.dat", false},
-    {"RelativeChain",
-     [](const std::filesystem::path& d) {
-         std::filesystem::create_directory(d / "a");
-         std::filesystem::create_directory(d / "b");
-         std::ofstream(d / "b" / "real.dat", std::ios::binary) << "old\r\n";
-         std::filesystem::create_symlink("../b/real.dat", d / "a" / "second");  // from a/, not the cwd
-         std::filesystem::create_symlink("a/second", d / "first");
-     },
-     "first", "b/real.dat", false},
-    {"DanglingLink",
-     [](const std::filesystem::path& d) {
-         std::filesystem::create_directory(d / "real");
-         std::filesystem::create_symlink("real/new.dat", d / "record.dat");
-     },
-     "record.dat", "real/new.dat", false},
-    {"DanglingLinkIntoNoFolder",
-     [](const std::filesystem::path& d) {
-         std::filesystem::create_symlink("nowhere/new.dat", d / "record.dat");
-     },
-     "record.dat", "", false},
-    {"Loop",
-     [](const std::filesystem::path& d) {
-         std::filesystem::create_symlink("b", d / "a");
-         std::filesystem::create_symlink("a", d / "b");
-     },
-     "a", "", false},
-    {"OwnLinkInSharedStickyFolder",
-     [](const std::filesystem::path& d) { MakeSharedFolderWithTrap(d, false); }, "shared/trap.dat",
-     "victim.dat", false},
-    {"OthersLinkInSharedStickyFolder",
-     [](const std::filesystem::path& d) { MakeSharedFolderWithTrap(d, true); }, "shared/trap.dat", "", true},
-    {"OwnFolderLinkInSharedStickyFolder",
-     [](const std::filesystem::path& d) { MakeSharedFolderWithFolderLink(d, false); },
-     "shared/sub/record.dat", "real/record.dat", false},
-    {"OthersFolderLinkInSharedStickyFolder",
-     [](const std::filesystem::path& d) { MakeSharedFolderWithFolderLink(d, true); }, "shared/sub/record.dat",
-     "", true},
-    {"OwnLinkChainedToOthersFolderLink",
-     [](const std::filesystem::path& d) {
-         MakeSharedFolderWithFolderLink(d, true);
-         std::filesystem::create_symlink("shared/sub/record.dat", d / "mine.dat");
-     },
-     "mine.dat", "", true},
-};
-
-class AppendThroughLinks : public ::testing::TestWithParam<AppendLinkCase> {};
-
-TEST_P(AppendThroughLinks, FollowsTheSafeWritesRule) {
-    const AppendLinkCase& c = GetParam();
-    if (c.asRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
-    ScratchDir dir;
-    c.make(dir.path());
-    ASSERT_FALSE(HasFatalFailure());
-    auto want = Snapshot(dir.path());
-    const auto path = dir.path() / c.path;
-    const WriteResult w = AppendToFile(path, "line\r\n");
-    if (*c.lands) {
-        ASSERT_TRUE(w.ok) << w.error;
-        want[c.lands] += "line\r\n";
-        EXPECT_EQ(Snapshot(dir.path()), want);
-    } else {
-        EXPECT_FALSE(w.ok);
-        EXPECT_EQ(Snapshot(dir.path()), want);
-        const WriteResult replaced = SafeWriteFile(path, "x");
-        EXPECT_FALSE(replaced.ok);
-        EXPECT_EQ(w.error, replaced.error);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(SafeWrite, AppendThroughLinks, ::testing::ValuesIn(kAppendLinkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

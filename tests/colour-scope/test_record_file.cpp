@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -82,32 +83,37 @@ TEST(RecordFile, AFailedWriteSaysSo) {
 }
 
 // A line never goes into a file without the header first: a file that is missing or empty gets the
-// header and the line in one write; a file that has anything in it gets the line alone.
+// header and the line in one write; a file that has anything in it gets the line alone, on a line of
+// its own: a last line left without its line end gets it first.
 TEST(RecordFile, ALineInAMissingOrEmptyFileComesAfterTheHeader) {
     const std::string header = RecordFileHeader();
     const std::string line = RecordDataLine("03-07-2024", "09:05:02", Frame());
+    const std::string cut = line.substr(0, line.size() - 2);  // without its "\r\n"
     struct Case {
         const char* name;
         bool exists;
         std::string before;
+        std::string ahead;  // what is before the new line afterwards
     };
     const Case cases[] = {
-        {"missing", false, ""},
-        {"empty", true, ""},
-        {"header only", true, header},
-        {"header and a line", true, header + line},
+        {"missing", false, "", header},
+        {"empty", true, "", header},
+        {"header only", true, header, header},
+        {"header and a line", true, header + line, header + line},
+        {"a last line without its line end", true, header + cut, header + line},
+        {"a last line ended by CR alone", true, header + cut + "\r", header + line},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         const auto path = dir.path() / kRecordFileDefault;
         if (c.exists) dir.Write(kRecordFileDefault, c.before);
         ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 2), Frame()).ok) << c.name;
-        EXPECT_EQ(ScratchDir::Read(path), (c.before.empty() ? header : c.before) + line) << c.name;
+        EXPECT_EQ(ScratchDir::Read(path), c.ahead + line) << c.name;
     }
 }
 
-// On a full disk the header and the line are cut away together; with room again the next line
-// brings the header along.
+// On a full disk the header and the line are cut away together, and the file that the first line
+// would have made is not left behind empty; with room again the next line brings the header along.
 TEST(RecordFile, AFullDiskLeavesNoLineWithoutTheHeader) {
     ScratchDir dir;
     const auto path = dir.path() / kRecordFileDefault;
@@ -115,7 +121,7 @@ TEST(RecordFile, AFullDiskLeavesNoLineWithoutTheHeader) {
         testsupport::FileSizeLimit full(RecordFileHeader().size() + 10);
         ASSERT_TRUE(full.ok());
         EXPECT_FALSE(ToFile(path, At(2024, 3, 7, 9, 5, 2), Frame()).ok);
-        EXPECT_EQ(ScratchDir::Read(path), "");
+        EXPECT_FALSE(std::filesystem::exists(path));
     }
     ASSERT_TRUE(ToFile(path, At(2024, 3, 7, 9, 5, 4), Frame()).ok);
     EXPECT_EQ(ScratchDir::Read(path), RecordFileHeader() + RecordDataLine("03-07-2024", "09:05:04", Frame()));

@@ -1,7 +1,10 @@
 // The password popup and the INI editor behind it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <ostream>
 
 #include "tests/loader/loader_fixture.h"
 
@@ -195,6 +198,71 @@ TEST_F(Editor, ASaveThatFailsSaysSo) {
     EXPECT_EQ(popups.popups.back().text.rfind("File has not been saved!\n", 0), 0u);
     EXPECT_FALSE(popups.contains("Info!", "File has been saved!"));
 }
+
+namespace {
+
+// A SAVE that the file refuses names the cause, not only that the file cannot be written.
+struct RefusedSave {
+    const char* name;
+    void (*make)(const testsupport::TempDir& dir);  // what stands at or on the way to "x.ini"
+    const char* path;                               // what is chosen, in the program directory
+    const char* cause;                              // the message names it
+    bool asRoot;                                    // the case gives a link to another user
+};
+
+void PrintTo(const RefusedSave& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RefusedSave kRefusedSaves[] = {
+    // No write permission bit: refused whoever runs the program, root too.
+    {"WriteProtectedFile",
+     [](const testsupport::TempDir& d) {
+         testsupport::WriteFile(d.file("x.ini"), "old");
+         ::chmod(d.file("x.ini").c_str(), 0444);
+     },
+     "x.ini", "write-protected", false},
+    {"FolderInItsPlace",
+     [](const testsupport::TempDir& d) { std::filesystem::create_directory(d.file("x.ini")); }, "x.ini",
+     "It is a folder, not a regular file", false},
+    {"MissingFolder", [](const testsupport::TempDir&) {}, "no-such-dir/x.ini", "does not exist", false},
+    // Someone else's link in a shared sticky folder (as /tmp) is not followed.
+    {"OthersLinkInASharedFolder",
+     [](const testsupport::TempDir& d) {
+         std::filesystem::create_directory(d.file("shared"));
+         ::chmod(d.file("shared").c_str(), 01777);
+         testsupport::WriteFile(d.file("victim.ini"), "old");
+         std::filesystem::create_symlink(d.file("victim.ini"), d.file("shared/x.ini"));
+         ASSERT_EQ(::lchown(d.file("shared/x.ini").c_str(), 65534, 65534), 0);
+     },
+     "shared/x.ini", "a symbolic link in a shared folder that belongs to someone else", true},
+};
+
+class EditorRefusedSave : public Editor, public ::testing::WithParamInterface<RefusedSave> {};
+
+}  // namespace
+
+TEST_P(EditorRefusedSave, NamesTheCause) {
+    const RefusedSave& c = GetParam();
+    if (c.asRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    c.make(dir);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenEditor();
+    popups.files = {dir.file(c.path)};
+    ASSERT_TRUE(plat::test::Click(inip(), INIFILEP_SAVE));
+    ASSERT_EQ(popups.count("message"), 1u);
+    const std::string& text = popups.popups.back().text;
+    EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+    EXPECT_EQ(text.rfind("File has not been saved!\nThe file cannot be written", 0), 0u) << text;
+    EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+    EXPECT_FALSE(popups.contains("Info!", "File has been saved!"));
+    if (c.asRoot) {
+        EXPECT_EQ(testsupport::ReadFile(dir.file("victim.ini")), "old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, EditorRefusedSave, ::testing::ValuesIn(kRefusedSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editor, LoadOfAFileWithAMissingItemClearsFilereadOK) {
     testsupport::WriteFile(dir.file("fw.s19"), "S9030000FC\n");

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace plat;
@@ -776,6 +782,66 @@ TEST_F(IniFileTest, OverwriteKeepsPermissionsAndSymlinks) {
     EXPECT_EQ(fs::status(dir / "real.ini").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(dirEntries(dir), (std::vector<std::string>{"link.ini", "real.ini"}));
+}
+
+// The text for a failed write names its cause (the safe write's reason), for that write's result
+// and until the next write; the text of any other result stays as it is.
+TEST_F(IniFileTest, TheTextOfAFailedWriteNamesItsCause) {
+    Ini_PutInt(ini.get(), "S", "x", 1);
+    fs::create_directory(dir / "sub.ini");
+    const int r = Ini_WriteToFile(ini.get(), (dir / "sub.ini").string());
+    ASSERT_EQ(r, IniErr_TargetNotWritable);
+    EXPECT_STREQ(Ini_ErrorText(r),
+                 "The file cannot be written.\nIt is a folder, not a regular file; it was "
+                 "left as it is and nothing was written.");
+    EXPECT_STREQ(Ini_ErrorText(IniErr_WriteFailed), "Writing the file failed (disk full?).");
+    ASSERT_EQ(Ini_WriteToFile(ini.get(), (dir / "out.ini").string()), 0);
+    EXPECT_STREQ(Ini_ErrorText(IniErr_TargetNotWritable), "The file cannot be written.");
+}
+
+// A read-only file system, for a new file and for one that is there: mounted in a child process of
+// its own mount namespace (root only), so that nothing outside the test sees the mount.
+TEST_F(IniFileTest, AReadOnlyFileSystemIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a read-only file system";
+    fs::create_directory(dir / "ro");
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const std::string ro = (dir / "ro").string();
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", ro.c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        std::ofstream(dir / "ro" / "there.ini") << "old";
+        if (::mount("tmpfs", ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") != 0) ::_exit(77);
+        std::string texts;
+        for (const char* name : {"new.ini", "there.ini"}) {
+            const int r = Ini_WriteToFile(ini.get(), (dir / "ro" / name).string());
+            texts += std::to_string(r) + " " + Ini_ErrorText(r) + "\n";
+        }
+        const bool written =
+            ::write(pipeFds[1], texts.data(), texts.size()) == static_cast<ssize_t>(texts.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string texts;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        texts.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string rofs = std::strerror(EROFS);
+    const std::string target = std::to_string(IniErr_TargetNotWritable) + " ";
+    EXPECT_EQ(texts, target + "The file cannot be written.\nNo file can be created in the folder " +
+                         (dir / "ro").string() + ": " + rofs + ".\n" + target +
+                         "The file cannot be written (write-protected?): " + rofs + ".\n");
+    EXPECT_TRUE(fs::is_empty(dir / "ro")) << "the mount was the child's own";
 }
 
 TEST(IniErrorText, EveryCodeHasItsOwnText) {
