@@ -40,11 +40,7 @@ int CBF_EditGridGroups(int panel, int control, int event, void*, int eventData1,
 }
 
 int CBF_ButtonResetGroupTable(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        ResetGroupTable();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, ResetGroupTable);
 }
 
 }  // namespace colourscope

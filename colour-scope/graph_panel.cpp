@@ -61,31 +61,21 @@ void SetGraphVisible() {
 }
 
 int CBF_ButtonShowGraph(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         plat::DisplayPanel(S.graphpanel);
         plat::HidePanel(S.datapanel);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_ButtonGpClose(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         plat::DisplayPanel(S.datapanel);
         plat::HidePanel(S.graphpanel);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_EditSignal(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        SetGraphVisible();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, SetGraphVisible);
 }
 
 }  // namespace colourscope

@@ -139,11 +139,7 @@ void SetPanelCalibData() {
 // ---- callbacks of the data panel and the big displays ----
 
 int CBF_SelectSource(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        DispVis();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, DispVis);
 }
 
 int CBF_DispCOL(int panel, int control, int event, void*, int, int) {

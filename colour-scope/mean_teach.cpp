@@ -179,7 +179,7 @@ bool TeachToTable() {
 // ---- callbacks ----
 
 int CBF_ButtonTeachMeanVal(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         plat::DisplayPanel(S.teachpanel);
         InitTeachPanel();
         // The live loop runs while the panel is open, unless one runs already or another transfer
@@ -189,26 +189,15 @@ int CBF_ButtonTeachMeanVal(int panel, int control, int event, void*, int, int) {
             GetData();  // returns when the loop stops
             EndTransfer();
         }
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_ButtonTpCapture(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        CaptureFrame();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, CaptureFrame);
 }
 
 int CBF_ButtonTpUndo(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        UndoCapture();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, UndoCapture);
 }
 
 int CBF_ButtonTpResetTable(int panel, int control, int event, void*, int, int) {
@@ -224,23 +213,16 @@ int CBF_ButtonTpResetTable(int panel, int control, int event, void*, int, int) {
 }
 
 int CBF_ButtonTpTeachToTable(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         if (TeachToTable()) {
             GetPanelValues();
             InitGraphs();
         }
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_ButtonTpClose(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        plat::HidePanel(S.teachpanel);
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, [] { plat::HidePanel(S.teachpanel); });
 }
 
 int CBF_GridTpValues(int panel, int control, int event, void*, int, int) {

@@ -196,10 +196,9 @@ void InitAll() {
     S.colorArrayStartupFileName = plat::JoinPath(S.proj_dir, kStartupFile);
     S.file_name = S.proj_dir;
 
-    for (int i = 0; i < 4096; ++i) {
-        S.xramp[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
-        S.yramp[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(4095 - i);
-    }
+    const BoundaryLine boundary = MakeBoundaryLine();
+    S.xramp = boundary.xramp;
+    S.yramp = boundary.yramp;
 
     DispVis();
     InitMeanTeach();

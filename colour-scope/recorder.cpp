@@ -382,58 +382,44 @@ int CBF_RECP(int, int event, void*, int, int) {
 }
 
 int CBF_ButtonSelRecFile(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        SelRecFile();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, SelRecFile);
 }
 
 int CBF_ButtonStartRecord(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (!BeginTransfer()) return 0;
+    return OnCommit(panel, control, event, [] {
+        if (!BeginTransfer()) return;
         InitPanelGraph();
         Record();
         EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_ButtonStopRecord(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        S.poll = 0;
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, [] { S.poll = 0; });
 }
 
 int CBF_ButtonStartTrigRec(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-        return 0;
-    }
-    if (event != plat::EVENT_COMMIT) return 0;
-    if (plat::ConfirmPopup("ATTENTION!", "Are you sure, that you have selected the right file name?") != 1)
-        return 0;
-    if (!BeginTransfer()) return 0;
-    TakePathFromTextBox();
-    plat::MessagePopup("ATTENTION!", OpenFileNotice(42));
-    S.recordError.clear();
-    std::string why;
-    if (!UsablePath(S.file_name, why)) {
-        RecordFailed(why);
+    return OnCommit(panel, control, event, [] {
+        const int sure =
+            plat::ConfirmPopup("ATTENTION!", "Are you sure, that you have selected the right file name?");
+        if (sure != 1) return;
+        if (!BeginTransfer()) return;
+        TakePathFromTextBox();
+        plat::MessagePopup("ATTENTION!", OpenFileNotice(42));
+        S.recordError.clear();
+        std::string why;
+        if (!UsablePath(S.file_name, why)) {
+            RecordFailed(why);
+            EndTransfer();
+            return;
+        }
+        plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kRunningColour);
+        TriggeredRecord();
+        StopAutoSend();
+        EndOfRun();
+        plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kIdleColour);
         EndTransfer();
-        return 0;
-    }
-    plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kRunningColour);
-    TriggeredRecord();
-    StopAutoSend();
-    EndOfRun();
-    plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kIdleColour);
-    EndTransfer();
-    return 0;
+    });
 }
 
 int CBF_ButtonStopTrigRec(int panel, int control, int event, void*, int, int) {
@@ -441,18 +427,15 @@ int CBF_ButtonStopTrigRec(int panel, int control, int event, void*, int, int) {
 }
 
 int CBF_ButtonManualRecord(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         plat::SetCtrlAttribute(S.recpanel, RECP_MANUAL, plat::ATTR_DIMMED, 1);
         RecordManually();
         plat::SetCtrlAttribute(S.recpanel, RECP_MANUAL, plat::ATTR_DIMMED, 0);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_EditSelectDataRec(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         S.poll = 0;
         const int mode = RecordMode();
         if (mode == 2) {
@@ -462,18 +445,11 @@ int CBF_EditSelectDataRec(int panel, int control, int event, void*, int, int) {
         if (mode == 0) CalcRecTime();
         InitPanelGraph();
         InitRecordPanel();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_EditInterval(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        CalcRecTime();
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    return OnCommit(panel, control, event, CalcRecTime);
 }
 
 int CBF_EditRecVal(int panel, int control, int event, void*, int, int) {

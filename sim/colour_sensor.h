@@ -79,7 +79,6 @@ class ColourSensor {
 
     // --- automatic sending --------------------------------------------------------------------
     bool autoSendOn() const { return autoSend_; }
-    Transport autoChannel() const { return autoChannel_; }
     void setAutoSendInterval(double seconds, Clock::time_point now);
     void setAutoSendPieces(std::vector<std::size_t> pieceBytes, double gapSeconds);
     // Sends the frames that are due; `next` is lowered to when the next one is.
@@ -106,7 +105,7 @@ class ColourSensor {
 
     bool autoSend_ = false;
     double autoInterval_ = 0.0;
-    Transport autoChannel_ = Transport::Tcp;
+    Transport autoChannel_ = Transport::Tcp;  // the line that switched automatic sending on last
     Clock::time_point nextAuto_{};
     std::uint64_t autoFrames_ = 0;
     std::vector<std::size_t> pieces_;

@@ -3,18 +3,27 @@
 //   sensor-sim [--tcp PORT] [--pty DIR [--com N]] [--colour [--auto-interval S]] [--version TEXT]
 //              [--pace [--baud N]] [--log]
 //
-// --tcp PORT     listen on 127.0.0.1:PORT (0 picks a free port; the port is printed)
-// --pty DIR      open a pseudo-terminal and link DIR/COM<N> to it (N from --com, default 1)
+// --tcp PORT     listen on 127.0.0.1:PORT, 0 to 65535 (0 picks a free port; the port is printed)
+// --pty DIR      open a pseudo-terminal and link DIR/COM<N> to it (N from --com, 0 to 255 as the
+//                programs' COM port fields take it, default 1)
 // --colour       play a factory-set colour sensor: its version text, four taught colours, a
 //                colour moving through them, and automatic data frames every S seconds (from
-//                --auto-interval, default 1) while the program has them switched on (order 50)
+//                --auto-interval, 0 to 86400 with a decimal point, default 1; 0 sends none) while
+//                the program has them switched on (order 50)
 // --version TEXT the version text; shorter texts are padded with blanks to 36 bytes
-// --pace         send and take in bytes no faster than the line's baud rate (--baud N to fix it)
+// --pace         send and take in bytes no faster than the line's baud rate (--baud N, 1 to
+//                4000000, to fix it)
 // --log          print every request frame in hex
+//
+// An option without its value, or with a value that is not a number in the option's range (also
+// one with anything after the number), ends the command with a message naming both and status 2.
 #include "platform/util/numtext.h"
 #include "sim/sensor_sim.h"
 
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +44,34 @@ void usage() {
                  "At least one of --tcp and --pty is needed.\n");
 }
 
+// Ends the command on a bad option value, naming the option, the value and what it has to be.
+[[noreturn]] void refuse(const std::string& option, const char* text, const std::string& wanted) {
+    std::fprintf(stderr, "sensor-sim: %s \"%s\" refused: %s is wanted\n", option.c_str(), text,
+                 wanted.c_str());
+    std::exit(2);
+}
+
+// The whole of `text` as a whole number from `min` to `max` (decimal digits, an optional minus
+// sign, nothing before or after); anything else ends the command.
+int WholeOption(const std::string& option, const char* text, int min, int max) {
+    const char* end = text + std::strlen(text);
+    long long v = 0;
+    const auto [ptr, ec] = std::from_chars(text, end, v);
+    if (text == end || ec != std::errc() || ptr != end || v < min || v > max)
+        refuse(option, text, "a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return static_cast<int>(v);
+}
+
+// The whole of `text` as a number of seconds from 0 to `max`, with a decimal point in any locale.
+double SecondsOption(const std::string& option, const char* text, int max) {
+    double v = 0;
+    const bool number =
+        *text != '\0' && !std::isspace(static_cast<unsigned char>(*text)) && plat::ParseWholeReal(text, v);
+    if (!number || !std::isfinite(v) || v < 0 || v > max)
+        refuse(option, text, "a number of seconds from 0 to " + std::to_string(max));
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,30 +90,31 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto value = [&]() -> const char* {
             if (i + 1 >= argc) {
+                std::fprintf(stderr, "sensor-sim: %s needs a value\n", a.c_str());
                 usage();
                 std::exit(2);
             }
             return argv[++i];
         };
         if (a == "--tcp")
-            tcpPort = std::atoi(value());
+            tcpPort = WholeOption(a, value(), 0, 65535);
         else if (a == "--pty") {
             ptyDir = value();
             wantPty = true;
         } else if (a == "--com")
-            com = std::atoi(value());
+            com = WholeOption(a, value(), 0, 255);
         else if (a == "--version")
             version = value();
         else if (a == "--pace")
             pace = true;
         else if (a == "--baud")
-            baud = std::atoi(value());
+            baud = WholeOption(a, value(), 1, 4000000);
         else if (a == "--log")
             log = true;
         else if (a == "--colour")
             colour = true;
         else if (a == "--auto-interval")
-            autoInterval = plat::RealOf(value());  // a decimal point in any locale
+            autoInterval = SecondsOption(a, value(), 86400);
         else {
             usage();
             return a == "--help" || a == "-h" ? 0 : 2;
@@ -97,7 +135,7 @@ int main(int argc, char** argv) {
     sim::SensorSim sensor;
     if (colour) {
         sensor.startAsColourSensor();
-        sensor.setAutoSendInterval(autoInterval > 0 ? autoInterval : 0.0);
+        sensor.setAutoSendInterval(autoInterval);
     }
     if (!version.empty()) {
         if (version.size() < sim::kFrameBytes) version.resize(sim::kFrameBytes, ' ');

@@ -181,12 +181,6 @@ void ApplyAxis(QCPAxis* axis, const AxisState& state) {
 bool ValidPointStyle(int s) {
     return (s >= VAL_EMPTY_SQUARE && s <= VAL_SIMPLE_DOT) || s == VAL_NO_POINT;
 }
-bool ValidPlotStyle(int s) {
-    return s >= VAL_THIN_LINE && s <= VAL_FAT_LINE;
-}
-bool ValidLineStyle(int s) {
-    return s >= VAL_SOLID && s <= VAL_DASH_DOT;
-}
 
 QCPScatterStyle ScatterFor(int pointStyle, const QColor& color) {
     const QPen pen(color, 1);

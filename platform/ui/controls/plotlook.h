@@ -27,8 +27,6 @@ void SetAxisTitle(QCPAxis* axis, const std::string& title);
 QCPScatterStyle ScatterFor(int pointStyle, const QColor& color);
 QPen PenFor(int plotStyle, int lineStyle, const QColor& color);
 bool ValidPointStyle(int style);
-bool ValidPlotStyle(int style);
-bool ValidLineStyle(int style);
 
 // A plot is not drawn anew at each change: the requests are gathered and carried out a few
 // milliseconds after the first, at the next processing of events. In a live loop that is while the
