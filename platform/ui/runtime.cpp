@@ -34,7 +34,8 @@ int InitCVIRTE(int argc, char** argv) {
     // The application object takes the user's locale into the C library, whose printf and strtod
     // would then write and read a decimal comma on some machines. Numbers in files, fields and
     // displays always use the decimal point, so the numeric formatting goes back to "C", and Qt's
-    // own locale-aware number texts (graph scales, editors) follow it.
+    // own locale-aware number texts (graph scales, editors) follow it. A comma typed into a number
+    // field still counts as the user's locale has it (UserWritesDecimalComma, controls/control.h).
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale::c());
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;

@@ -2,7 +2,11 @@
 // are short, and what each kind of panel recalculates after a load.
 #include <sys/stat.h>
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTest>
 #include <clocale>
 
 #include "compensation/equation_file.h"
@@ -131,6 +135,70 @@ TEST_F(Equations, SaveAndLoadInACommaLocale) {
     EXPECT_EQ(Fields(1), saved);
     EXPECT_EQ(plat::test::ShownText(p, v10::CoefCtrl(0, 0)), "1000.5");
     EXPECT_EQ(popups.count("message"), 0u);
+}
+
+// On a machine whose locale writes a decimal comma, coefficients typed with a comma as keys into
+// the real fields (Enter or Tab after each) are the numbers meant, and the file holds them with a
+// decimal point; a number past a field's range comes to its end.
+TEST_F(Equations, CoefficientsTypedWithADecimalCommaAreSavedWithAPoint) {
+    testsupport::ScopedLocale comma(testsupport::ScopedLocale::kComma);
+    ASSERT_EQ(comma.failure(), "");
+    StartWith(Wire::Tcp, kTypes[0].version);
+    const int p = dp(1);
+    struct Typed {
+        int channel, power;
+        const char* keys;
+        Qt::Key then;
+    };
+    const Typed typed[] = {{0, 0, "1,5", Qt::Key_Return},
+                           {0, 1, "2,75", Qt::Key_Tab},
+                           {1, 2, "-1,5e-3", Qt::Key_Return},
+                           {1, 0, "1e400", Qt::Key_Return},
+                           {2, 0, "6,0", Qt::Key_Tab}};
+    for (const Typed& t : typed) {
+        const std::string name =
+            "DATAP1_COEF" + std::to_string(t.channel + 1) + "_" + std::to_string(4 - t.power);
+        QAbstractSpinBox* field = nullptr;
+        for (QWidget* w : QApplication::allWidgets())  // panels of earlier tests may not be deleted yet
+            if (w->objectName() == QString::fromStdString(name) && w->isVisible())
+                field = qobject_cast<QAbstractSpinBox*>(w);
+        ASSERT_NE(field, nullptr) << name;
+        field->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+        QLineEdit* edit = field->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(field, t.keys);
+        QTest::keyClick(field, t.then);
+    }
+    EXPECT_EQ(Real(p, v10::CoefCtrl(0, 0)), 1.5);
+    EXPECT_EQ(plat::test::ShownText(p, v10::CoefCtrl(0, 0)), "1.5");
+    EXPECT_EQ(Real(p, v10::CoefCtrl(0, 1)), 2.75);
+    EXPECT_EQ(Real(p, v10::CoefCtrl(1, 2)), -1.5e-3);
+    EXPECT_EQ(Real(p, v10::CoefCtrl(1, 0)), 1e12);
+    EXPECT_EQ(Real(p, v10::CoefCtrl(2, 0)), 6);
+
+    const std::string path = dir.file("typed.equ");
+    popups.files = {path};
+    ASSERT_TRUE(Click(p, v10::DATAP_SAVEEQU));
+    EXPECT_EQ(popups.count("message"), 0u);
+    EXPECT_EQ(testsupport::ReadFile(path),
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "      2.75\n"
+              "       1.5\n"
+              "         0\n"
+              "         0\n"
+              "   -0.0015\n"
+              "         0\n"
+              "1000000000000\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "         0\n"
+              "         6\n");
 }
 
 struct BadFile {

@@ -581,9 +581,12 @@ TEST_F(UiTest, AUserChoosesOnlyRingItemsAndTypesOnlyNumbersIntoNumerics) {
     EXPECT_FALSE(plat::test::CommitValue(kinds, RING, 7));
     EXPECT_FALSE(plat::test::PickListItem(kinds, RING, 3));
     EXPECT_FALSE(plat::test::CommitText(kinds, NUM_INT, "12a"));
-    EXPECT_FALSE(plat::test::TypeText(kinds, NUM_DBL, "1.2.3"));
+    EXPECT_FALSE(plat::test::TypeText(kinds, NUM_DBL, "1.2x"));
+    // what numbers are typed with stands in the field, but only a number is taken
+    EXPECT_FALSE(plat::test::CommitText(kinds, NUM_DBL, "1.2.3"));
     EXPECT_EQ(Num(kinds, RING), 5);
     EXPECT_EQ(Num(kinds, NUM_INT), 3);
+    EXPECT_EQ(Num(kinds, NUM_DBL), 1.5);
     EXPECT_TRUE(plat::test::CommitText(kinds, NUM_INT, "60"));
     EXPECT_EQ(Num(kinds, NUM_INT), 50) << "limited to the field's range";
 }

@@ -4,10 +4,13 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/colornum.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/controls/table.h"
 #include "platform/ui/controls/textbox.h"
 #include "platform/ui/controls/textmsg.h"
+#include "platform/util/numtext.h"
 
 namespace plat::detail {
 
@@ -101,6 +105,31 @@ double Coerce(NumType t, double v) {
     if (std::isnan(v)) return 0;
     if (t != NumType::Double) v = std::trunc(v);
     return std::clamp(v, NumTypeMin(t), NumTypeMax(t));
+}
+
+bool UserWritesDecimalComma() {
+    const char* name = "C";
+    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    }
+    return QLocale(QString::fromLocal8Bit(name)).decimalPoint() == QStringLiteral(",");
+}
+
+const char* const kTypeableNumberPattern = R"(^[0-9+\-.,eE\s]{0,40}$)";
+
+bool ReadTypedNumber(const QString& text, NumType t, double& v) {
+    QString s = text.trimmed();
+    if (s.contains(',')) {
+        if (!UserWritesDecimalComma()) return false;
+        s.replace(',', '.');
+    }
+    static const QRegularExpression number(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)");
+    if (!number.match(s).hasMatch() || !ParseWholeReal(s.toStdString(), v)) return false;
+    return t == NumType::Double || v == std::trunc(v);
 }
 
 // ---- clicks, focus and Enter reach the control through one filter on its widgets ----

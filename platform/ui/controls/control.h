@@ -132,6 +132,24 @@ double NumTypeMax(NumType t);
 // Truncated toward zero and limited to the type's range (NaN gives 0); a Double is only made finite.
 double Coerce(NumType t, double v);
 
+// True when the user's locale writes numbers with a decimal comma. The run-time keeps the process's
+// numeric locale at "C" (InitCVIRTE), so the user's locale is the one the environment names, taken
+// as the C library takes it: LC_ALL, else LC_NUMERIC, else LANG (unset or empty: "C").
+bool UserWritesDecimalComma();
+
+// Reads a number the user typed into a number field or a number cell of a table. Every number is
+// shown with a decimal point, so a point is one in any locale; a comma is a decimal point where the
+// user's locale writes decimal commas, and elsewhere makes the text no number, for there it may be
+// meant to separate thousands. A whole-number type takes a whole value only ("6.0" is 6, "6.5" is
+// no number). A number too large for a double gives +-HUGE_VAL, for the caller to bring into its
+// range. False for text that is no number of the type.
+bool ReadTypedNumber(const QString& text, NumType t, double& v);
+
+// What a number field or cell takes while it is typed into: up to 40 digits, signs, points, commas,
+// exponent letters and blanks, in any order. Such a key is never refused, for a refused key between
+// digits would join them into another number; ReadTypedNumber judges the text once it is committed.
+extern const char* const kTypeableNumberPattern;
+
 template <class K>
 K* FindKind(int panel, int control, int& err) {
     Control* c = FindControl(panel, control);

@@ -101,22 +101,9 @@ QString NumericControl::Format(double v) const {
 }
 
 bool NumericControl::Parse(const QString& text, double& v) const {
-    bool ok = false;
-    const QString t = text.trimmed();
-    if (type == NumType::Double) {
-        v = t.toDouble(&ok);
-        return ok && std::isfinite(v);
-    }
-    const qlonglong n = t.toLongLong(&ok);
-    v = static_cast<double>(n);
-    if (!ok) {
-        // Digits beyond the range of the widest integer stand for a number past either end of it;
-        // Limit brings it into the field's range, as it does any other number out of range.
-        static const QRegularExpression digits(R"(^[+-]?\d+$)");
-        if (!digits.match(t).hasMatch()) return false;
-        v = t.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
-    }
-    return true;
+    // A number past either end of the type (digits beyond the widest integer, 1e400) comes as
+    // +-HUGE_VAL; Limit brings it into the field's range, as it does any other number out of range.
+    return ReadTypedNumber(text, type, v);
 }
 
 double NumericControl::Limit(double v) const {
@@ -133,11 +120,9 @@ void NumericControl::Show(double v) {
 }
 
 bool NumericControl::Acceptable(const QString& text, bool& complete) const {
+    static const QRegularExpression typeable(QString::fromLatin1(kTypeableNumberPattern));
     complete = false;
-    if (text.size() > 40) return false;
-    static const QRegularExpression intText(R"(^\s*[+-]?\d*\s*$)");
-    static const QRegularExpression realText(R"(^\s*[+-]?\d*\.?\d*([eE][+-]?\d*)?\s*$)");
-    if (!(type == NumType::Double ? realText : intText).match(text).hasMatch()) return false;
+    if (!typeable.match(text).hasMatch()) return false;
     double v = 0;
     complete = Parse(text, v);
     return true;

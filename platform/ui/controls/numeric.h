@@ -1,7 +1,9 @@
 // Numeric field: an integer type (int, uint, short, ushort) or a real (double), with a range, a
 // precision for reals, optional up/down arrows. A real keeps the exact double it was given (fit
 // coefficients need every bit); the text only shows it. Typed text counts once committed: Enter,
-// Tab, the focus moving, or any other user act (see ui.h).
+// Tab, the focus moving, or any other user act (see ui.h). It is read as ReadTypedNumber (control.h)
+// reads it: a number past the field's range comes to the range's end, and text that is no number
+// gives the field back its value.
 #pragma once
 
 #include "platform/ui/controls/control.h"

@@ -24,8 +24,9 @@ TableControl* FindTable(int panel, int control) {
 }
 }  // namespace
 
-// Cell editors: a line with the column's rules, so a number cell takes only numbers; the editor is
-// tracked so a typed value can be committed from outside (a button operated, a popup opening).
+// Cell editors: a line with the column's rules, so a number cell takes only what numbers are typed
+// with, read once committed (ReadTypedNumber); the editor is tracked so a typed value can be
+// committed from outside (a button operated, a popup opening).
 class TableDelegate : public QStyledItemDelegate {
   public:
     TableDelegate(int panel, int control, QObject* parent)
@@ -41,10 +42,8 @@ class TableDelegate : public QStyledItemDelegate {
             if (col.text) {
                 e->setMaxLength(col.maxLength);
             } else {
-                static const QRegularExpression whole(R"(^\s*[+-]?\d{0,12}\s*$)");
-                static const QRegularExpression real(R"(^\s*[+-]?\d*\.?\d*([eE][+-]?\d{0,3})?\s*$)");
-                e->setValidator(
-                    new QRegularExpressionValidator(col.type == NumType::Double ? real : whole, e));
+                static const QRegularExpression typeable(QString::fromLatin1(kTypeableNumberPattern));
+                e->setValidator(new QRegularExpressionValidator(typeable, e));
             }
             t->InstallFilter(e);
         }
@@ -293,10 +292,9 @@ bool TableControl::ParseCell(int column, const QString& text, QVariant& out) con
         out = text.left(col.maxLength);
         return true;
     }
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return false;
-    out = Coerce(col.type, d);
+    double d = 0;
+    if (!ReadTypedNumber(text, col.type, d)) return false;
+    out = Coerce(col.type, d);  // a number past the type's range comes to its end
     return true;
 }
 
