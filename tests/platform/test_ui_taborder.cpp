@@ -1,6 +1,7 @@
 // Tab goes through a panel as it is laid out, whatever the order of the panel file: top to bottom,
-// a row left to right, the controls inside a frame one after another at the frame's place. A string
-// turned into a combo box keeps its place.
+// a row left to right, the controls inside a frame one after another at the frame's place; a control
+// whose focus lies on a widget inside it (a slider) as well. A string turned into a combo box keeps its
+// place. All with the real keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,16 +16,17 @@
 
 namespace {
 
-enum { TAB_E = 2, TAB_D, TAB_C, TAB_FRAME, TAB_B, TAB_MSG, TAB_A };
+enum { TAB_E = 2, TAB_D, TAB_C, TAB_FRAME, TAB_B, TAB_MSG, TAB_A, TAB_F };
 
 class TabOrderTest : public ::testing::Test {
   protected:
     int panel = 0;
+    virtual int Resource() const { return 1; }
     void SetUp() override {
         plat::InitCVIRTE();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         plat::SetCallbackTable({});
-        panel = plat::LoadPanel(0, std::string(PLATFORM_UI_PANELS) + "/taborder.uir", 1);
+        panel = plat::LoadPanel(0, std::string(PLATFORM_UI_PANELS) + "/taborder.uir", Resource());
         ASSERT_GT(panel, 0) << plat::GetPanelFileError();
         plat::DisplayPanel(panel);
     }
@@ -41,16 +43,27 @@ class TabOrderTest : public ::testing::Test {
             if (w->objectName().startsWith("TAB_")) return w->objectName().toStdString();
         return {};
     }
-    // The controls the real Tab key visits from TAB_A on, round to TAB_A.
-    std::vector<std::string> TabKeyOrder() {
-        QWidget* a = Named("TAB_A");
-        if (!a) return {};
-        a->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(a->window())) return {};
-        a->setFocus(Qt::TabFocusReason);
-        std::vector<std::string> order{ControlOf(QApplication::focusWidget())};
-        for (int i = 0; i < 8; ++i) {
+    // The named control with the focus, its window active.
+    static bool FocusOn(const std::string& name) {
+        QWidget* w = Named(name);
+        if (!w) return false;
+        w->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(w->window())) return false;
+        w->setFocus(Qt::OtherFocusReason);
+        return ControlOf(QApplication::focusWidget()) == name;
+    }
+    static void Press(bool back) {
+        if (back)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // The controls the real Tab (Shift+Tab) key visits from `start` on, round to it.
+    std::vector<std::string> KeyOrder(const std::string& start, bool back = false) {
+        if (!FocusOn(start)) return {};
+        std::vector<std::string> order{start};
+        for (int i = 0; i < 20; ++i) {
+            Press(back);
             const std::string now = ControlOf(QApplication::focusWidget());
             if (now == order.front()) break;
             order.push_back(now);
@@ -59,21 +72,26 @@ class TabOrderTest : public ::testing::Test {
     }
 };
 
-const std::vector<std::string> kLayoutOrder = {"TAB_A", "TAB_B", "TAB_C", "TAB_D", "TAB_E"};
+const std::vector<std::string> kLayoutOrder = {"TAB_A", "TAB_B", "TAB_C", "TAB_D", "TAB_F", "TAB_E"};
 
 TEST_F(TabOrderTest, TheTabKeyFollowsTheLayout) {
-    EXPECT_EQ(TabKeyOrder(), kLayoutOrder);
+    EXPECT_EQ(KeyOrder("TAB_A"), kLayoutOrder);
+}
+
+TEST_F(TabOrderTest, TheShiftTabKeyGoesTheLayoutBackwards) {
+    EXPECT_EQ(KeyOrder("TAB_A", true),
+              (std::vector<std::string>{"TAB_A", "TAB_E", "TAB_F", "TAB_D", "TAB_C", "TAB_B"}));
 }
 
 TEST_F(TabOrderTest, AStringTurnedIntoAComboBoxKeepsItsPlace) {
     ASSERT_EQ(plat::Combo_NewComboBox(panel, TAB_C), 0);
-    EXPECT_EQ(TabKeyOrder(), kLayoutOrder);
+    EXPECT_EQ(KeyOrder("TAB_A"), kLayoutOrder);
     ASSERT_EQ(plat::Combo_DiscardComboBox(panel, TAB_C), 0);
-    EXPECT_EQ(TabKeyOrder(), kLayoutOrder);
+    EXPECT_EQ(KeyOrder("TAB_A"), kLayoutOrder);
 }
 
 TEST_F(TabOrderTest, TheTestDriversTabFollowsTheSameOrder) {
-    const int order[] = {TAB_A, TAB_B, TAB_C, TAB_D, TAB_E, TAB_A};
+    const int order[] = {TAB_A, TAB_B, TAB_C, TAB_D, TAB_F, TAB_E, TAB_A};
     ASSERT_TRUE(plat::test::FocusControl(panel, TAB_A));
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         ASSERT_TRUE(plat::test::PressTab(panel, order[i]));
