@@ -1,7 +1,7 @@
 // Tab goes through a panel as it is laid out, whatever the order of the panel file: top to bottom,
 // a row left to right, the controls inside a frame one after another at the frame's place; a control
 // whose focus lies on a widget inside it (a slider) as well. A string turned into a combo box keeps its
-// place. All with the real keys.
+// place. Indicators and displays take no focus. All with the real keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -97,6 +97,32 @@ TEST_F(TabOrderTest, TheTestDriversTabFollowsTheSameOrder) {
         ASSERT_TRUE(plat::test::PressTab(panel, order[i]));
         EXPECT_TRUE(plat::test::HasFocus(panel, order[i + 1])) << "after " << order[i];
     }
+}
+
+// Between two fields, one indicator (or display) of every kind: Tab and Shift+Tab pass them all by.
+class IndicatorTabTest : public TabOrderTest {
+  protected:
+    int Resource() const override { return 2; }
+};
+
+TEST_F(IndicatorTabTest, NoIndicatorOrDisplayTakesTheFocus) {
+    const std::vector<std::string> fields = {"TAB_FIRST", "TAB_LAST"};
+    EXPECT_EQ(KeyOrder("TAB_FIRST"), fields);
+    EXPECT_EQ(KeyOrder("TAB_FIRST", true), fields);
+}
+
+// The panel file lists the controls from the last to the first; indicators made operable later take
+// their places as laid out, and give them up again.
+TEST_F(IndicatorTabTest, AnIndicatorMadeOperableTakesItsPlace) {
+    enum { NUMERIC = 3, BUTTON = 7, SLIDER = 10, COLOUR = 11 };
+    for (int c : {NUMERIC, BUTTON, SLIDER, COLOUR})
+        ASSERT_EQ(plat::SetCtrlAttribute(panel, c, plat::ATTR_CTRL_MODE, plat::VAL_HOT), 0) << c;
+    EXPECT_EQ(KeyOrder("TAB_FIRST"), (std::vector<std::string>{"TAB_FIRST", "TAB_NUMERIC", "TAB_BUTTON",
+                                                               "TAB_SLIDER", "TAB_COLOUR", "TAB_LAST"}));
+    for (int c : {BUTTON, SLIDER})
+        ASSERT_EQ(plat::SetCtrlAttribute(panel, c, plat::ATTR_CTRL_MODE, plat::VAL_INDICATOR), 0) << c;
+    EXPECT_EQ(KeyOrder("TAB_FIRST"),
+              (std::vector<std::string>{"TAB_FIRST", "TAB_NUMERIC", "TAB_COLOUR", "TAB_LAST"}));
 }
 
 }  // namespace

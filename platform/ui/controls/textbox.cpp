@@ -129,6 +129,7 @@ void TextBoxControl::ApplyMode() {
         TakeTypedEdit();
     }
     Box(widget)->setReadOnly(indicator);
+    widget->setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void TextBoxControl::ApplyLook() {
