@@ -1,7 +1,8 @@
 // Tab goes through a panel as it is laid out, whatever the order of the panel file: top to bottom,
 // a row left to right, the controls inside a frame one after another at the frame's place; a control
 // whose focus lies on a widget inside it (a slider) as well. A string turned into a combo box keeps its
-// place. Indicators and displays take no focus. All with the real keys.
+// place. Indicators and displays take no focus. Tab walks a table's cells and leaves it after the last,
+// Shift+Tab before the first. All with the real keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 namespace {
 
 enum { TAB_E = 2, TAB_D, TAB_C, TAB_FRAME, TAB_B, TAB_MSG, TAB_A, TAB_F };
+enum { TAB_BEFORE = 2, TAB_TABLE, TAB_AFTER };
 
 class TabOrderTest : public ::testing::Test {
   protected:
@@ -123,6 +125,71 @@ TEST_F(IndicatorTabTest, AnIndicatorMadeOperableTakesItsPlace) {
         ASSERT_EQ(plat::SetCtrlAttribute(panel, c, plat::ATTR_CTRL_MODE, plat::VAL_INDICATOR), 0) << c;
     EXPECT_EQ(KeyOrder("TAB_FIRST"),
               (std::vector<std::string>{"TAB_FIRST", "TAB_NUMERIC", "TAB_COLOUR", "TAB_LAST"}));
+}
+
+// A table of 3 columns and 2 rows between two fields.
+class TableTabTest : public TabOrderTest {
+  protected:
+    int Resource() const override { return 3; }
+
+    // Where the focus is: a control, and in the table its active cell.
+    std::string Where() const {
+        std::string at = ControlOf(QApplication::focusWidget());
+        plat::Point cell{};
+        if (at == "TAB_TABLE" && plat::GetActiveTableCell(panel, TAB_TABLE, &cell) == 0)
+            at += " " + std::to_string(cell.x) + "," + std::to_string(cell.y);
+        return at;
+    }
+    std::vector<std::string> Walk(const std::string& start, bool back, int presses) {
+        std::vector<std::string> seen;
+        if (!FocusOn(start)) return seen;
+        for (int i = 0; i < presses; ++i) {
+            Press(back);
+            seen.push_back(Where());
+        }
+        return seen;
+    }
+    int Cell(int column, int row) const {
+        int v = -1;
+        plat::GetTableCellVal(panel, TAB_TABLE, plat::MakePoint(column, row), v);
+        return v;
+    }
+};
+
+TEST_F(TableTabTest, TabWalksTheCellsAndLeavesAfterTheLast) {
+    const std::vector<std::string> forth = {"TAB_TABLE 1,1", "TAB_TABLE 2,1", "TAB_TABLE 3,1",
+                                            "TAB_TABLE 1,2", "TAB_TABLE 2,2", "TAB_TABLE 3,2",
+                                            "TAB_AFTER",     "TAB_BEFORE",    "TAB_TABLE 1,1"};
+    EXPECT_EQ(Walk("TAB_BEFORE", false, 9), forth);
+    const std::vector<std::string> back = {"TAB_TABLE 3,2", "TAB_TABLE 2,2", "TAB_TABLE 1,2",
+                                           "TAB_TABLE 3,1", "TAB_TABLE 2,1", "TAB_TABLE 1,1",
+                                           "TAB_BEFORE",    "TAB_AFTER",     "TAB_TABLE 3,2"};
+    EXPECT_EQ(Walk("TAB_AFTER", true, 9), back);
+}
+
+// A number typed into the cell at the table's end is committed by the Tab that leaves the table.
+TEST_F(TableTabTest, TheTabThatLeavesCommitsATypedCell) {
+    struct Case {
+        std::string from;
+        bool back;  // enter and leave with Shift+Tab
+        int column, row;
+        std::string leftTo;
+    };
+    const Case cases[] = {{"TAB_AFTER", true, 3, 2, "TAB_AFTER"}, {"TAB_BEFORE", false, 1, 1, "TAB_BEFORE"}};
+    int typed = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        ASSERT_TRUE(FocusOn(c.from));
+        Press(c.back);  // into the cell at the end the walk ends with
+        ASSERT_EQ(Where(), "TAB_TABLE " + std::to_string(c.column) + "," + std::to_string(c.row));
+        ++typed;
+        for (const QChar ch : QString::number(typed))  // the first key opens the cell's editor
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        ASSERT_NE(QApplication::focusWidget(), Named("TAB_TABLE")) << "no cell editor open";
+        Press(!c.back);  // the other way: out over the table's end
+        EXPECT_EQ(Where(), c.leftTo);
+        EXPECT_EQ(Cell(c.column, c.row), typed);
+    }
 }
 
 }  // namespace
