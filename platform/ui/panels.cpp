@@ -243,7 +243,6 @@ void SortByLayout(std::vector<LayoutItem>& items) {
     std::stable_sort(items.begin(), items.end(), [](const LayoutItem& a, const LayoutItem& b) {
         return a.box.y() != b.box.y() ? a.box.y() < b.box.y() : a.box.x() < b.box.x();
     });
-    std::vector<LayoutItem> ordered;
     for (std::size_t start = 0; start < items.size();) {
         const QRect first = items[start].box;
         std::size_t end = start + 1;
@@ -305,14 +304,32 @@ std::vector<Control*> TabOrder(const Panel* p) {
     return order;
 }
 
+namespace {
+
+// The widgets of a control that take the focus: its widget, or, where that is only a box that takes
+// none (a slider beside its readout), the widgets inside it that do.
+std::vector<QWidget*> FocusWidgets(const Control* c) {
+    QWidget* w = c->widget;
+    if (!w) return {};
+    if (w->focusPolicy() != Qt::NoFocus) return {w};
+    if (!c->Focusable()) return {};
+    std::vector<QWidget*> inner;
+    for (QWidget* child : w->findChildren<QWidget*>())
+        if (child->window() == w->window() && child->focusPolicy() != Qt::NoFocus) inner.push_back(child);
+    return inner;
+}
+
+}  // namespace
+
 void ArrangeTabOrder(const Panel* p) {
+    // Qt chains only widgets that take the focus now; a control that takes it later (its mode
+    // changed) is arranged again then.
     QWidget* previous = nullptr;
-    for (Control* c : TabOrder(p)) {
-        QWidget* w = c->widget;
-        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
-        if (previous) QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
+    for (Control* c : TabOrder(p))
+        for (QWidget* w : FocusWidgets(c)) {
+            if (previous) QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // The programs' panel files as the panel layer builds them: every panel loads, every control and every
-// label lies inside its panel (nothing cut off), and every tab bar shows all its tabs.
+// label lies inside its panel (nothing cut off), every tab bar shows all its tabs, and Tab goes round
+// every panel as it is laid out.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -168,6 +170,105 @@ TEST(ProgramPanels, EverySwitchReactsToAClickAnywhereOnItsArea) {
     };
     ForEachProgramPanel(check, CtrlCB);
     EXPECT_GE(switches, 5);
+}
+
+// The control of the panel's file that holds the widget: the widget itself or the one it lies in that
+// sits on the panel, known by its name or, unnamed, by its place; 0 for none.
+int ControlHolding(QWidget* w, QWidget* top, const QJsonObject& p) {
+    while (w && w->parentWidget() != top)
+        w = w->parentWidget();
+    if (!w) return 0;
+    for (const auto& cv : p.value("controls").toArray()) {
+        const QJsonObject c = cv.toObject();
+        const QRect at(c.value("x").toInt(), c.value("y").toInt(), c.value("w").toInt(),
+                       c.value("h").toInt());
+        if (w->objectName().isEmpty() ? !c.contains("name") && w->geometry() == at
+                                      : w->objectName() == c.value("name").toString())
+            return c.value("id").toInt();
+    }
+    return 0;
+}
+
+// The controls the real Tab (Shift+Tab) key visits, round to the first: a control it stays in for
+// several presses (a table's cells) counts once; -1 at the end when it never came round.
+std::vector<int> KeyRound(QWidget* top, const QJsonObject& p, bool back) {
+    std::vector<int> seen;
+    for (int i = 0; i < 3000; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        if (back)
+            QTest::keyClick(from ? from : top, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(from ? from : top, Qt::Key_Tab);
+        const int now = ControlHolding(QApplication::focusWidget(), top, p);
+        // Tab in a table moves from cell to cell; elsewhere a focus that stays is the round's end
+        // when the control is the only one, and a trap when not.
+        if (QApplication::focusWidget() == from && !qobject_cast<QAbstractItemView*>(from) && !seen.empty()) {
+            if (seen.size() > 1) seen.push_back(-1);
+            return seen;
+        }
+        if (!seen.empty() && now == seen.back()) continue;
+        if (!seen.empty() && now == seen.front()) return seen;
+        seen.push_back(now);
+    }
+    seen.push_back(-1);
+    return seen;
+}
+
+// On every panel of the programs the real Tab key goes round the controls that take the focus as the
+// panel is laid out (the order the test driver's Tab follows), leaving each table after its last cell,
+// and Shift+Tab goes the same round backwards. No indicator and no LED (the led kind, and the buttons
+// that the programs colour as LEDs) is on the way.
+TEST(ProgramPanels, TabAndShiftTabGoRoundTheControlsAsLaidOut) {
+    int rounds = 0;
+    ForEachProgramPanel([&rounds](const std::string& file, const QJsonObject& p, int h) {
+        const std::string where = file + " " + p.value("name").toString().toStdString();
+        plat::DisplayPanel(h);
+        std::vector<int> ids;
+        std::set<int> leds;
+        for (const auto& cv : p.value("controls").toArray()) {
+            const QJsonObject c = cv.toObject();
+            ids.push_back(c.value("id").toInt());
+            if (c.value("kind").toString() == "led" || c.value("name").toString().endsWith("LED"))
+                leds.insert(c.value("id").toInt());
+        }
+        const auto focused = [&] {
+            for (int id : ids)
+                if (plat::test::HasFocus(h, id)) return id;
+            return 0;
+        };
+        // The driver's round, from the first control in the file that takes the focus.
+        std::vector<int> expected;
+        for (int id : ids)
+            if (plat::test::FocusControl(h, id)) {
+                expected.push_back(id);
+                break;
+            }
+        if (expected.empty()) return;
+        for (int i = 0; i < 500; ++i) {
+            ASSERT_TRUE(plat::test::PressTab(h, expected.back())) << where;
+            const int now = focused();
+            if (now == expected.front() || now == 0) break;  // 0: the only one, Tab stays in it
+            expected.push_back(now);
+        }
+        for (int id : expected)
+            EXPECT_EQ(leds.count(id), 0u) << where << ": the LED " << id << " takes the focus";
+        QWidget* top = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == p.value("name").toString()) top = w;
+        ASSERT_NE(top, nullptr) << where;
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top)) << where;
+        for (const bool back : {false, true}) {
+            std::vector<int> round = KeyRound(top, p, back);
+            const auto start = std::find(round.begin(), round.end(), expected.front());
+            if (start != round.end()) std::rotate(round.begin(), start, round.end());
+            std::vector<int> want = expected;
+            if (back) std::reverse(want.begin() + 1, want.end());
+            EXPECT_EQ(round, want) << where << (back ? ", Shift+Tab" : ", Tab");
+        }
+        ++rounds;
+    });
+    EXPECT_GE(rounds, 10);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ bool ButtonControl::Read(DefReader& r) {
 
 void ButtonControl::Create(QWidget* parent) {
     auto* b = new QPushButton(QString::fromStdString(label), parent);
-    b->setFocusPolicy(Qt::TabFocus);
     widget = b;
     const int ph = Handle(), cid = id;
     QObject::connect(b, &QPushButton::clicked, b, [ph, cid]() {
@@ -31,6 +30,10 @@ bool ButtonControl::Click() {
 
 void ButtonControl::Operate() {
     Click();
+}
+
+void ButtonControl::ApplyMode() {
+    widget->setFocusPolicy(indicator ? Qt::NoFocus : Qt::TabFocus);
 }
 
 int ButtonControl::SetText(const std::string& s) {

@@ -20,6 +20,7 @@ class ButtonControl : public Control {
     bool Focusable() const override { return !indicator; }
     void Operate() override;
     void ApplyLook() override;
+    void ApplyMode() override;
     // A user's click: the press, then the commit.
     bool Click();
 

@@ -12,13 +12,16 @@ bool ColorNumControl::Read(DefReader& r) {
 
 void ColorNumControl::Create(QWidget* parent) {
     auto* b = new QPushButton(parent);
-    b->setFocusPolicy(Qt::TabFocus);
     widget = b;
     Show();
     const int ph = Handle(), cid = id;
     QObject::connect(b, &QPushButton::clicked, b, [ph, cid]() {
         if (auto* c = dynamic_cast<ColorNumControl*>(FindControl(ph, cid))) c->Choose();
     });
+}
+
+void ColorNumControl::ApplyMode() {
+    widget->setFocusPolicy(indicator ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void ColorNumControl::Show() {

@@ -15,6 +15,7 @@ class ColorNumControl : public Control {
     int SetNumber(double v) override;
     int GetNumber(double& v) const override;
     bool Focusable() const override { return !indicator; }
+    void ApplyMode() override;
     bool UserEnterNumber(double v, bool& changed) override;
     void Choose();  // the user clicks it
 

@@ -461,6 +461,7 @@ int Control::SetAttr(int attr, int v) {
             indicator = v == VAL_INDICATOR;
             hot = v == VAL_HOT;
             ApplyMode();
+            if (panel) ArrangeTabOrder(panel);  // one that takes the focus now takes its place
             return 0;
         default:
             return UIE_WRONG_KIND;

@@ -1,5 +1,6 @@
 #include "platform/ui/controls/table.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -180,8 +181,55 @@ QVariant TableControl::Stored(int column, double v) const {
     return Coerce(col.type, v);
 }
 
+namespace {
+
+// Tab and Shift+Tab go from cell to cell, the last cell's Tab (the first cell's Shift+Tab) on to the
+// panel's next (previous) control, an open editor committed as on any Tab. Tab into the table starts at
+// its first cell, Shift+Tab at its last.
+class TableView : public QTableWidget {
+  public:
+    using QTableWidget::QTableWidget;
+
+  protected:
+    bool focusNextPrevChild(bool next) override {
+        if (LeavesTable(next)) return QWidget::focusNextPrevChild(next);
+        return QTableWidget::focusNextPrevChild(next);
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const bool next = hint == QAbstractItemDelegate::EditNextItem;
+        if ((next || hint == QAbstractItemDelegate::EditPreviousItem) && LeavesTable(next)) {
+            QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QWidget::focusNextPrevChild(next);
+            return;
+        }
+        QTableWidget::closeEditor(editor, hint);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        if (rowCount() > 0 && columnCount() > 0) {
+            if (e->reason() == Qt::TabFocusReason)
+                setCurrentCell(0, 0);
+            else if (e->reason() == Qt::BacktabFocusReason)
+                setCurrentCell(rowCount() - 1, columnCount() - 1);
+        }
+        QTableWidget::focusInEvent(e);
+    }
+
+  private:
+    // The cell Tab (Shift+Tab) moves to from the current one is no later (earlier) one: the table
+    // would start over.
+    bool LeavesTable(bool next) {
+        const QModelIndex now = currentIndex();
+        const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (!now.isValid() || !to.isValid()) return true;
+        const auto place = [](const QModelIndex& i) { return std::make_pair(i.row(), i.column()); };
+        return next ? place(to) <= place(now) : place(to) >= place(now);
+    }
+};
+
+}  // namespace
+
 void TableControl::Create(QWidget* parent) {
-    auto* t = new QTableWidget(parent);
+    auto* t = new TableView(parent);
     widget = t;
     delegate_ = new TableDelegate(Handle(), id, t);
     t->setItemDelegate(delegate_);

@@ -26,6 +26,7 @@ bool TextBoxControl::Read(DefReader& r) {
 
 void TextBoxControl::Create(QWidget* parent) {
     auto* t = new QPlainTextEdit(parent);
+    t->setTabChangesFocus(true);  // Tab goes on to the next control, as from every field
     t->setPlainText(QString::fromStdString(initial_));
     committed_ = initial_;
     widget = t;
@@ -129,6 +130,7 @@ void TextBoxControl::ApplyMode() {
         TakeTypedEdit();
     }
     Box(widget)->setReadOnly(indicator);
+    widget->setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void TextBoxControl::ApplyLook() {

@@ -1,6 +1,6 @@
 // Text box: several lines of text. The program appends to it (SetCtrlVal) or replaces it
 // (ResetTextBox) and reads it line by line. A user's typing counts once the focus leaves it or another
-// control is operated (Enter makes a new line).
+// control is operated (Enter makes a new line; Tab moves on to the next control).
 #pragma once
 
 #include "platform/ui/controls/control.h"
