@@ -328,7 +328,9 @@ void MakeSharedFolderWithTrap(const std::filesystem::path& dir, bool othersLink)
     ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
     std::ofstream(dir / "victim.dat", std::ios::binary) << "keep\r\n";
     fs::create_symlink(dir / "victim.dat", dir / "shared" / "trap.dat");
-    if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "trap.dat").c_str(), 65534, 65534), 0);
+    if (othersLink) {
+        ASSERT_EQ(::lchown((dir / "shared" / "trap.dat").c_str(), 65534, 65534), 0);
+    }
 }
 
 // A shared sticky folder whose link `sub` leads to the folder `real` (ours or someone else's link),
@@ -340,7 +342,9 @@ void MakeSharedFolderWithFolderLink(const std::filesystem::path& dir, bool other
     fs::create_directory(dir / "real");
     std::ofstream(dir / "real" / "record.dat", std::ios::binary) << "keep\r\n";
     fs::create_symlink(dir / "real", dir / "shared" / "sub");
-    if (othersLink) ASSERT_EQ(::lchown((dir / "shared" / "sub").c_str(), 12345, 12345), 0);
+    if (othersLink) {
+        ASSERT_EQ(::lchown((dir / "shared" / "sub").c_str(), 12345, 12345), 0);
+    }
 }
 
 const AppendLinkCase kAppendLinkCases[] = {
