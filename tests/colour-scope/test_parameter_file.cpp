@@ -134,6 +134,10 @@ struct BadFile {
     std::string whole;        // the whole file when line is 0
     std::string mustMention;
 };
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+    if (c.line > 0) *os << ", line " << c.line << " reads " << ::testing::PrintToString(c.replacement);
+}
 
 class BadParameterFile : public ::testing::TestWithParam<BadFile> {};
 
@@ -321,6 +325,9 @@ struct AppendLinkCase {
     const char* lands;  // the file that gets the line, "" when refused
     bool asRoot;        // the case gives a link to another user
 };
+void PrintTo(const AppendLinkCase& c, std::ostream* os) {
+    *os << c.name << ": append to " << c.path << ", lands in " << (*c.lands ? c.lands : "nothing");
+}
 
 void MakeSharedFolderWithTrap(const std::filesystem::path& dir, bool othersLink) {
     namespace fs = std::filesystem;

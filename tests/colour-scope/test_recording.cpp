@@ -31,6 +31,9 @@ struct StreamCase {
     bool badHeaderFrame;              // frame 3 with a wrong header
     bool otherOrderFrame;             // frame 4 with the right header but another order
 };
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Stream : public ::testing::TestWithParam<StreamCase> {};
 
