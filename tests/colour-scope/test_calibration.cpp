@@ -134,6 +134,9 @@ struct FactorCase {
     CalibrationFactors factors;
     int badChannel;
 };
+void PrintTo(const FactorCase& c, std::ostream* os) {
+    *os << "set value " << c.setvalue << ", means R " << c.meanR << " G " << c.meanG << " B " << c.meanB;
+}
 
 class Factors : public ::testing::TestWithParam<FactorCase> {};
 
@@ -159,7 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{1, 0, 1, 1, CfStatus::Ok, {1024, 1024, 1024}, -1},
                       FactorCase{2, 0, 2, 2, CfStatus::FactorOutOfRange, {}, 0},
                       // the full quotient is checked, not its low 16 bits
-                      FactorCase{4095, 63, 4095, 4095, CfStatus::FactorOutOfRange, {}, 0}));
+                      FactorCase{4095, 63, 4095, 4095, CfStatus::FactorOutOfRange, {}, 0}),
+    [](const auto& info) {
+        const FactorCase& c = info.param;
+        return "Set" + std::to_string(c.setvalue) + "_R" + std::to_string(c.meanR) + "_G" +
+               std::to_string(c.meanG) + "_B" + std::to_string(c.meanB);
+    });
 
 TEST(Calibration, SpreadCheckComesFirst) {
     EXPECT_EQ(SetCF(CalibMeans{1000, 1000, 1000, 50}, 1000, 50).status, CfStatus::Ok);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "tests/colour-scope/colour_fixture.h"
+#include "tests/support/reply_frame.h"
 
 using namespace colourtest;
 using sim::Fault;
@@ -26,20 +27,6 @@ std::array<std::uint16_t, 256> ExpectedCubeRoots() {
         t[static_cast<std::size_t>(i)] =
             static_cast<std::uint16_t>(std::trunc(1000.0 * std::pow(16.0 * i, 1.0 / 3.0)));
     return t;
-}
-
-std::string Reply(std::uint16_t header, std::uint16_t order, std::initializer_list<std::uint16_t> payload) {
-    std::string f(36, '\0');
-    auto put = [&](int i, std::uint16_t w) {
-        f[static_cast<std::size_t>(2 * i)] = static_cast<char>(w >> 8);
-        f[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>(w & 0xFF);
-    };
-    put(0, header);
-    put(1, order);
-    int i = 2;
-    for (std::uint16_t w : payload)
-        put(i++, w);
-    return f;
 }
 
 class Calib : public ColourTest, public ::testing::WithParamInterface<Wire> {
@@ -340,8 +327,8 @@ TEST_P(Calib, ForeignFrameDuringAveragingStopsIt) {
     Open();
     sensor.setWhiteTarget(2000, 10);
     // A reply of the right length that is not a data frame (order 3 in word 1).
-    sensor.pushFault(
-        Fault::replaceReply(Reply(0x00AA, 3, {2000, 2000, 2000})).atRequest(sensor.requestCount() + 3));
+    sensor.pushFault(Fault::replaceReply(testsupport::ReplyFrame(3, {2000, 2000, 2000}))
+                         .atRequest(sensor.requestCount() + 3));
     Calculate();
     EXPECT_EQ(Count(ReadDataOrder), 3);
     EXPECT_EQ(liveFrom, -1);
@@ -419,7 +406,7 @@ TEST_P(Calib, GetCfRefusesAStaleReply) {
     Open();
     const ParaWords before = S.pp;
     // A data frame where the factors belong: the right length, the wrong order.
-    sensor.pushFault(Fault::replaceReply(Reply(0x00AA, 5, {1, 2, 3})));
+    sensor.pushFault(Fault::replaceReply(testsupport::ReplyFrame(5, {1, 2, 3})));
     ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_GETCF));
     EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
     EXPECT_EQ(S.pp, before);
@@ -431,7 +418,7 @@ TEST_P(Calib, GetCfRefusesAStaleReply) {
     // A wrong header is no better.
     popups.popups.clear();
     ASSERT_TRUE(Click(MAINP_CALIBRATE));
-    sensor.pushFault(Fault::replaceReply(Reply(0x0055, 31, {1, 2, 3})));
+    sensor.pushFault(Fault::replaceReply(testsupport::ReplyFrame(31, {1, 2, 3}, 0x0055)));
     ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_GETCF));
     EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1024, 1024}));
 }

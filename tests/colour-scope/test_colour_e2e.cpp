@@ -3,30 +3,15 @@
 #include <cstring>
 
 #include "tests/colour-scope/colour_fixture.h"
+#include "tests/support/reply_frame.h"
 
 using namespace colourtest;
 using sim::Fault;
 
 namespace {
 
-// A reply frame: 0x00AA (or `header`), the order, then the payload words, the rest 0.
-std::string Reply(std::uint16_t order, std::initializer_list<std::uint16_t> payload,
-                  std::uint16_t header = 0x00AA) {
-    std::string f(36, '\0');
-    auto put = [&](int i, std::uint16_t w) {
-        f[static_cast<std::size_t>(2 * i)] = static_cast<char>(w >> 8);
-        f[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>(w & 0xFF);
-    };
-    put(0, header);
-    put(1, order);
-    int i = 2;
-    for (std::uint16_t w : payload)
-        put(i++, w);
-    return f;
-}
-
 std::string ParamsReply(const Params& p, std::uint16_t header = 0x00AA, std::uint16_t order = 3) {
-    std::string f = Reply(order, {}, header);
+    std::string f = testsupport::ReplyFrame(order, {}, header);
     for (int i = 0; i < 16; ++i) {
         f[static_cast<std::size_t>(4 + 2 * i)] = static_cast<char>(p[static_cast<std::size_t>(i)] >> 8);
         f[static_cast<std::size_t>(5 + 2 * i)] = static_cast<char>(p[static_cast<std::size_t>(i)] & 0xFF);
@@ -35,7 +20,8 @@ std::string ParamsReply(const Params& p, std::uint16_t header = 0x00AA, std::uin
 }
 
 std::string RowReply(int row, const Row& r, std::uint16_t header = 0x00AA, std::uint16_t order = 4) {
-    return Reply(order, {static_cast<std::uint16_t>(row), r[0], r[1], r[2], r[3], r[4], r[5]}, header);
+    return testsupport::ReplyFrame(
+        order, {static_cast<std::uint16_t>(row), r[0], r[1], r[2], r[3], r[4], r[5]}, header);
 }
 
 class Wired : public ColourTest, public ::testing::WithParamInterface<Wire> {};

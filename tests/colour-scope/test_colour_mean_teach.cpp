@@ -244,6 +244,9 @@ struct ModeCase {
     int D;
     Row row;  // teach-table row 3 after TEACH TO TABLE (value sources, VALUE CTO 100, VALUE ITO 200)
 };
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << "calculation mode " << c.calcmode << " (" << c.dLabel << ")";
+}
 
 class MeanTeachModes : public MeanTeachPanel, public ::testing::WithParamInterface<ModeCase> {};
 

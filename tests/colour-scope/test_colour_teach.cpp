@@ -850,6 +850,9 @@ struct BadFile {
     std::string content;
     std::string mention;
 };
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name << ", the message names " << ::testing::PrintToString(c.mention);
+}
 class BadAttributesLoad : public Attributes, public ::testing::WithParamInterface<BadFile> {};
 
 std::string WithLine(int line, const std::string& text) {
@@ -925,6 +928,9 @@ struct GroupCase {
     int kept;
     bool warns;
 };
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    *os << c.name << ": output mode " << c.outmode << ", " << c.entered << " entered";
+}
 class GroupEntry : public Live, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(GroupEntry, TheNumberIsCheckedAgainstTheOutputMode) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -44,6 +45,22 @@ struct Request {
 std::string Name(const Request& r) {
     return "order " + std::to_string(r.order) + " start " + std::to_string(r.start) + " count " +
            std::to_string(r.count);
+}
+void PrintTo(const Request& r, std::ostream* os) {
+    *os << "order " << r.order << " start " << r.start << " address " << r.address << " count " << r.count;
+}
+
+// A request as a part of a test name: its order and the fields it sets ("Order182_Start252_At17FC_Count4").
+std::string TestName(const Request& r) {
+    std::string name = "Order" + std::to_string(r.order);
+    if (r.start) name += "_Start" + std::to_string(r.start);
+    if (r.address) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(r.address));
+        name += std::string("_At") + hex;
+    }
+    if (r.count) name += "_Count" + std::to_string(r.count);
+    return name;
 }
 
 // What each order writes: word index -> value, from the payload table of the frame layout.
@@ -120,13 +137,16 @@ TEST_P(EveryOrder, WritesItsWordsAndKeepsTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, EveryOrder, ::testing::ValuesIn(kRequests),
-                         [](const auto& info) { return "n" + std::to_string(info.index); });
+                         [](const auto& info) { return TestName(info.param); });
 
 // ---- the words a frame keeps, after each kind of earlier frame ----
 
 struct Pair {
     Request earlier, later;
 };
+void PrintTo(const Pair& p, std::ostream* os) {
+    *os << Name(p.earlier) << " then " << Name(p.later);
+}
 
 std::vector<Pair> AllPairs() {
     std::vector<Pair> pairs;
@@ -164,8 +184,9 @@ TEST_P(AfterEarlierFrame, UnwrittenWordsAreTheEarlierFramesWords) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, AfterEarlierFrame, ::testing::ValuesIn(AllPairs()),
-                         [](const auto& info) { return "n" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Frames, AfterEarlierFrame, ::testing::ValuesIn(AllPairs()), [](const auto& info) {
+    return TestName(info.param.earlier) + "_then_" + TestName(info.param.later);
+});
 
 TEST(Frames, FirstAutoSendAfterStartCarriesZerosBehindItsValue) {
     const Sources s;
@@ -217,13 +238,12 @@ TEST_P(RefusedRequest, LeavesTheBufferAlone) {
     EXPECT_EQ(buf, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, RefusedRequest,
-                         ::testing::Values(Request{SendTeachRowOrder, 15, 0, 0},
-                                           Request{ReadTeachRowOrder, 15, 0, 0},
-                                           Request{SendTeachRowOrder, 0xFFFF, 0, 0},
-                                           Request{WriteWordsOrder, 0, 0x1700, 15},
-                                           Request{WriteWordsOrder, 243, 0x1700, 14},
-                                           Request{WriteWordsOrder, 0xFFFF, 0x1700, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, RefusedRequest,
+    ::testing::Values(Request{SendTeachRowOrder, 15, 0, 0}, Request{ReadTeachRowOrder, 15, 0, 0},
+                      Request{SendTeachRowOrder, 0xFFFF, 0, 0}, Request{WriteWordsOrder, 0, 0x1700, 15},
+                      Request{WriteWordsOrder, 243, 0x1700, 14}, Request{WriteWordsOrder, 0xFFFF, 0x1700, 1}),
+    [](const auto& info) { return TestName(info.param); });
 
 TEST(Frames, EchoLengths) {
     EXPECT_EQ(EchoWords(SendParametersOrder), 18);
@@ -309,6 +329,9 @@ struct ReadCase {
     std::uint16_t orderAsked, rowAsked;
     ReplyStatus expected;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadReply : public ::testing::TestWithParam<ReadCase> {};
 

@@ -18,6 +18,9 @@ struct MeanCase {
     MeanValues means;
     std::uint16_t D, I;
 };
+void PrintTo(const MeanCase& c, std::ostream* os) {
+    *os << c.name << ", calculation mode " << c.calcmode << ", " << c.rows.size() << " rows";
+}
 
 class MeansAndDeltas : public ::testing::TestWithParam<MeanCase> {};
 
@@ -69,6 +72,9 @@ struct SourceCase {
     std::uint16_t value, delta, kept;
     std::uint16_t expected;
 };
+void PrintTo(const SourceCase& c, std::ostream* os) {
+    *os << c.name << ": source " << c.source << ", value " << c.value << ", delta " << c.delta;
+}
 
 class ToleranceSource : public ::testing::TestWithParam<SourceCase> {};
 

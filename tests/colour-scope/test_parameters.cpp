@@ -144,6 +144,9 @@ struct ModeChange {
     std::uint16_t from, to;
     Row before, after;
 };
+void PrintTo(const ModeChange& c, std::ostream* os) {
+    *os << "calculation mode " << c.from << " to " << c.to;
+}
 
 class CalcModeChange : public ::testing::TestWithParam<ModeChange> {};
 
@@ -169,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeChange{1, 0, {1000, 800, 200, 3000, 100}, {1000, 800, 200, 3000, 100}},
                       ModeChange{2, 3, {1000, 800, 3000, 150, 1}, {1000, 800, 3000, 150, 1}},
                       ModeChange{3, 2, {1000, 800, 3000, 150, 1}, {1000, 800, 3000, 150, 1}},
-                      ModeChange{2, 2, {1000, 800, 3000, 150, 1}, {1000, 800, 3000, 150, 1}}));
+                      ModeChange{2, 2, {1000, 800, 3000, 150, 1}, {1000, 800, 3000, 150, 1}}),
+    [](const auto& info) {
+        return "From" + std::to_string(info.param.from) + "To" + std::to_string(info.param.to);
+    });
 
 TEST(CalcModeChange, ThereAndBackKeepsPositionsAndTolerance) {
     TeachTableLayout layout(0);

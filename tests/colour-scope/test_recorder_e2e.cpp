@@ -131,6 +131,9 @@ struct TimeCase {
     int interval, values;
     int days, hours, minutes, seconds;
 };
+void PrintTo(const TimeCase& c, std::ostream* os) {
+    *os << "interval " << c.interval << " s, " << c.values << " values";
+}
 class RecordTime : public Recorder, public ::testing::WithParamInterface<TimeCase> {};
 
 TEST_P(RecordTime, FollowsIntervalAndCount) {
@@ -150,7 +153,11 @@ TEST_P(RecordTime, FollowsIntervalAndCount) {
 INSTANTIATE_TEST_SUITE_P(Recorder, RecordTime,
                          ::testing::Values(TimeCase{1, 60000, 0, 16, 40, 0}, TimeCase{2, 43200, 1, 0, 0, 0},
                                            TimeCase{3661, 1, 0, 1, 1, 1}, TimeCase{2, 3, 0, 0, 0, 6},
-                                           TimeCase{65535, 65535, 49708, 18, 3, 45}));
+                                           TimeCase{65535, 65535, 49708, 18, 3, 45}),
+                         [](const auto& info) {
+                             return "Interval" + std::to_string(info.param.interval) + "_Values" +
+                                    std::to_string(info.param.values);
+                         });
 
 TEST_F(Recorder, EachModeShowsItsControls) {
     StartWith(Wire::Tcp);
@@ -183,6 +190,9 @@ struct ChoiceCase {
     const char* message;  // the message shown ("" none)
     bool pathShown;       // the text box shows the chosen path
 };
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class FileChoice : public Recorder, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(FileChoice, DecidesWhatTheFileHolds) {
@@ -428,6 +438,9 @@ struct FailCase {
     const char* name;
     Target target;
 };
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class WriteFailure : public Recorder, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
@@ -545,6 +558,9 @@ struct HeaderCase {
     HeaderLost lost;
     int mode;  // 0: START with VALUES 3; 2: one manual line
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class HeaderFirst : public Recorder, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderFirst, TheFirstLineBringsTheHeaderAlong) {
@@ -645,6 +661,9 @@ struct TrigCase {
     int frames;    // frames the sensor sends
     int badFrame;  // index of a frame with a wrong header, -1 none
 };
+void PrintTo(const TrigCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class Triggered : public Recorder, public ::testing::WithParamInterface<TrigCase> {};
 
 TEST_P(Triggered, EveryGoodFrameIsInTheFileOnceInOrder) {
@@ -849,7 +868,8 @@ TEST_P(ThreeSides, FollowsEveryFrameInTheThreeDimensionalModes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorder, ThreeSides, ::testing::Values(0, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Recorder, ThreeSides, ::testing::Values(0, 2, 3),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
 
 // ---------------------------------------------------------------- pictures
 

@@ -8,22 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/reply_frame.h"
+
 namespace {
 
 using namespace colourscope;
 
 // A data frame whose word 2 (red) is `tag`.
 std::string DataFrame(std::uint16_t tag, std::uint16_t header = 0x00AA, std::uint16_t order = 5) {
-    std::string f(SensorFrame::kBytes, '\0');
-    auto put = [&f](int i, std::uint16_t w) {
-        f[static_cast<std::size_t>(2 * i)] = static_cast<char>(w >> 8);
-        f[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>(w & 0xFF);
-    };
-    put(0, header);
-    put(1, order);
-    put(2, tag);
-    put(5, 1200);
-    return f;
+    return testsupport::ReplyFrame(order, {tag, 0, 0, 1200}, header);
 }
 
 std::uint16_t TagOf(const std::string& frame) {
@@ -38,6 +31,9 @@ struct StreamCase {
     bool badHeaderFrame;              // frame 3 with a wrong header
     bool otherOrderFrame;             // frame 4 with the right header but another order
 };
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Stream : public ::testing::TestWithParam<StreamCase> {};
 

@@ -158,6 +158,10 @@ struct BadAttributes {
     int keep;
     std::string mustMention;
 };
+void PrintTo(const BadAttributes& c, std::ostream* os) {
+    *os << c.name;
+    if (c.line > 0) *os << ", line " << c.line << " reads " << ::testing::PrintToString(c.replacement);
+}
 
 class BadAttributesFile : public ::testing::TestWithParam<BadAttributes> {};
 

@@ -20,6 +20,9 @@ struct TeachCase {
     std::uint16_t evalmode, calcmode, pmode;
     TeachRow expected;  // from the row (9, 9, 9, 9, 9) with X 1200, Y 900, INT 2500
 };
+void PrintTo(const TeachCase& c, std::ostream* os) {
+    *os << "evaluation mode " << c.evalmode << ", calculation mode " << c.calcmode << ", pmode " << c.pmode;
+}
 
 class TeachDataTo : public ::testing::TestWithParam<TeachCase> {};
 
@@ -45,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         TeachCase{3, 0, 7, {1200, 900, 100, 2500, 50}}, TeachCase{0, 1, 0, {1200, 900, 100, 2500, 50}},
         TeachCase{3, 2, 0, {1200, 900, 2500, 100, 9}}, TeachCase{9, 3, 0, {1200, 900, 2500, 100, 9}},
         // a mode outside 0..3 writes only X and Y
-        TeachCase{1, 4, 0, {1200, 900, 9, 9, 9}}));
+        TeachCase{1, 4, 0, {1200, 900, 9, 9, 9}}),
+    [](const auto& info) {
+        const TeachCase& c = info.param;
+        return "Eval" + std::to_string(c.evalmode) + "_Calc" + std::to_string(c.calcmode) + "_Pmode" +
+               std::to_string(c.pmode);
+    });
 
 TEST(TeachTable, RowNumberAfterTeach) {
     EXPECT_EQ(NextTeachRowNumber(5, true), 6);
@@ -188,6 +196,9 @@ struct TeachToCase {
     std::uint16_t calcmode, evalmode, colourSource, intensitySource;
     TeachRow expected;  // from the row (1, 2, 3, 4, 5)
 };
+void PrintTo(const TeachToCase& c, std::ostream* os) {
+    *os << c.name << ": calculation mode " << c.calcmode << ", evaluation mode " << c.evalmode;
+}
 
 class TeachToTable : public ::testing::TestWithParam<TeachToCase> {};
 

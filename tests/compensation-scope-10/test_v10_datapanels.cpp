@@ -25,6 +25,9 @@ struct PanelCase {
     std::vector<int> setPoints;
     std::vector<Spot> factors;
 };
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.name << ": DATAP" << c.panel << ", T typed " << c.typedT;
+}
 
 // red 2000 + 0.006 x, green 1000 + 0.5 x^2, blue 500 + 1e-4 x^4
 const std::vector<std::array<double, 5>> kThree = {

@@ -207,6 +207,9 @@ struct BadFile {
     bool missing;
     const char* says;
 };
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name << ": " << (c.missing ? "no file" : ::testing::PrintToString(c.content));
+}
 
 class BadEquationFiles : public Equations, public ::testing::WithParamInterface<BadFile> {};
 

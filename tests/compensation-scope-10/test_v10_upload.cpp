@@ -156,6 +156,9 @@ struct FaultCase {
     Fault fault;
     double progressAfter;  // -1: as before the upload
 };
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name << ": frame " << c.failingFrame << " of type " << kTypes[c.typeIndex].code;
+}
 
 class UploadFault : public Upload, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -244,6 +247,9 @@ struct BusyCase {
     int typeIndex;
     bool timeout;  // the fifth write frame gets no echo
 };
+void PrintTo(const BusyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UploadBusy : public Upload, public ::testing::WithParamInterface<BusyCase> {};
 

@@ -25,6 +25,9 @@ struct VersionCase {
     v10::SensorTypeCode code;
     int panel;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.name << ": " << ::testing::PrintToString(c.text) << " after type " << c.current;
+}
 
 class Recognition : public ::testing::TestWithParam<VersionCase> {};
 
@@ -238,6 +241,9 @@ struct LayoutCase {
     double step;
     double finalProgress;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << "DATAP" << c.panel;
+}
 
 class UploadLayout : public ::testing::TestWithParam<LayoutCase> {};
 

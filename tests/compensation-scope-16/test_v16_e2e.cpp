@@ -212,6 +212,9 @@ struct BusyCase {
     bool timeout;          // the fifth write frame gets no echo
     bool tryDimmedBefore;  // TRY was dimmed before SEND, so it stays dimmed after
 };
+void PrintTo(const BusyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class V16UploadBusy : public V16Test, public ::testing::WithParamInterface<BusyCase> {};
 

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/case_names.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -209,8 +211,8 @@ struct U16Case {
     bool fits;
 };
 
-std::ostream& operator<<(std::ostream& os, const U16Case& c) {
-    return os << c.v;
+void PrintTo(const U16Case& c, std::ostream* os) {
+    *os << testsupport::NumberText(c.v) << " -> " << c.out << (c.fits ? " fits" : " does not fit");
 }
 
 class Conversion : public ::testing::TestWithParam<U16Case> {};
@@ -232,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                       U16Case{9.2e18, static_cast<std::uint16_t>(static_cast<std::int64_t>(9.2e18)), false},
                       U16Case{std::numeric_limits<double>::infinity(), 0, false},
                       U16Case{-std::numeric_limits<double>::infinity(), 0, false},
-                      U16Case{std::numeric_limits<double>::quiet_NaN(), 0, false}));
+                      U16Case{std::numeric_limits<double>::quiet_NaN(), 0, false}),
+    [](const auto& info) { return testsupport::NumberName(info.param.v); });
 
 // ---- curves, set point, factors ------------------------------------------------------------
 

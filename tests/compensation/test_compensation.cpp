@@ -7,6 +7,7 @@
 
 #include "compensation/conversion.h"
 #include "compensation/upload_plan.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scoped_locale.h"
 
 namespace {
@@ -20,6 +21,10 @@ struct SatCase {
     std::uint16_t wrapped;
     bool fits;
 };
+void PrintTo(const SatCase& c, std::ostream* os) {
+    *os << testsupport::NumberText(c.v) << " saturated " << c.saturated << " wrapped " << c.wrapped
+        << (c.fits ? " fits" : " does not fit");
+}
 
 class Conversion : public ::testing::TestWithParam<SatCase> {};
 
@@ -37,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Conversion,
                                            SatCase{70000.0, 65535, 4464, false}, SatCase{-0.5, 0, 0, true},
                                            SatCase{-1.0, 0, 65535, false}, SatCase{-2.5, 0, 65534, false},
                                            SatCase{kInf, 65535, 0, false}, SatCase{-kInf, 0, 0, false},
-                                           SatCase{kNaN, 0, 0, false}));
+                                           SatCase{kNaN, 0, 0, false}),
+                         [](const auto& info) { return testsupport::NumberName(info.param.v); });
 
 TEST(Curves, HandComputedValues) {
     // 1e-6 x^4 - 2e-4 x^3 + 0.01 x^2 + 1.5 x + 900

@@ -33,6 +33,9 @@ struct Scope {
     int status, ifStatus, ifProtocol, ifServer;
     bool baudLine;  // the settings file has a baud-rate line
 };
+inline void PrintTo(const Scope* s, std::ostream* os) {
+    *os << s->name;
+}
 
 inline const Scope kQvHuex{"QvHuex3V63",
                            colourscope::kPanelFile,

@@ -237,6 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the reason a link did not open ----
 
 enum class Failure { RefusedTcpPort, MissingComPort };
+void PrintTo(Failure f, std::ostream* os) {
+    *os << (f == Failure::RefusedTcpPort ? "a refused TCP port" : "a missing COM port");
+}
 
 class LinkNotOpened : public ScopeTest,
                       public ::testing::WithParamInterface<std::tuple<const Scope*, Failure>> {};

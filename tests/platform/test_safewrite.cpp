@@ -528,6 +528,9 @@ struct NotAFile {
     const char* name;
     bool throughLink;
 };
+void PrintTo(const NotAFile& c, std::ostream* os) {
+    *os << "a " << c.name << (c.throughLink ? " reached through a link" : "");
+}
 
 class SafeWriteRefuses : public SafeWrite, public ::testing::WithParamInterface<NotAFile> {};
 

@@ -13,8 +13,11 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "tests/platform/ui_fixture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scratch_dir.h"
 
 namespace uitest {
@@ -28,8 +31,16 @@ struct ValueCase {
     double got;
     const char* shown;  // what the widget shows afterwards ("" when not checked)
 };
+// A control of the KINDS panel by its constant's name, for test names and failure messages.
+std::string KindName(int control) {
+    static const char* const names[] = {
+        "NUM_INT", "NUM_DBL", "NUM_USHORT", "STR", "MSG",  "BOX",     "RING",    "BTN",    "LED", "LED_HOT",
+        "SW",      "SLIDE",   "COLOR",      "PIC", "DECO", "NUM_IND", "BTN_KEY", "STR_RO", "TAB"};
+    const int i = control - NUM_INT;
+    return i >= 0 && i < static_cast<int>(std::size(names)) ? names[i] : "control" + std::to_string(control);
+}
 void PrintTo(const ValueCase& c, std::ostream* os) {
-    *os << "control " << c.control << " <- " << c.put;
+    *os << KindName(c.control) << " <- " << testsupport::NumberText(c.put);
 }
 
 class KindValues : public UiTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -55,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{RING, 7, 7, "7"},  // no item: kept, shown as number
                       ValueCase{SLIDE, 500, 500, ""}, ValueCase{SLIDE, 2000, 1000, ""},
                       ValueCase{SW, 1, 1, "ON"}, ValueCase{SW, 0, 0, "OFF"}, ValueCase{LED, 1, 1, ""},
-                      ValueCase{COLOR, 0xABCDEF, 0xABCDEF, ""}, ValueCase{NUM_IND, 3.25, 3.25, "3.25"}));
+                      ValueCase{COLOR, 0xABCDEF, 0xABCDEF, ""}, ValueCase{NUM_IND, 3.25, 3.25, "3.25"}),
+    [](const auto& info) {
+        return KindName(info.param.control) + "_" + testsupport::NumberName(info.param.put);
+    });
 
 TEST_F(UiTest, TextKindsHoldTheirText) {
     ASSERT_EQ(plat::SetCtrlVal(kinds, STR, "0123456789xyz"), 0);
@@ -169,6 +183,28 @@ struct AttrCase {
     int attribute;
     int value;
 };
+// The attribute's constant without ATTR_, for test names and failure messages.
+std::string AttrName(int attribute) {
+    static const std::map<int, const char*> names = {{plat::ATTR_TEXT_COLOR, "TEXT_COLOR"},
+                                                     {plat::ATTR_TEXT_BGCOLOR, "TEXT_BGCOLOR"},
+                                                     {plat::ATTR_LABEL_COLOR, "LABEL_COLOR"},
+                                                     {plat::ATTR_LABEL_BGCOLOR, "LABEL_BGCOLOR"},
+                                                     {plat::ATTR_FRAME_COLOR, "FRAME_COLOR"},
+                                                     {plat::ATTR_TEXT_POINT_SIZE, "TEXT_POINT_SIZE"},
+                                                     {plat::ATTR_TEXT_BOLD, "TEXT_BOLD"},
+                                                     {plat::ATTR_TOP, "TOP"},
+                                                     {plat::ATTR_LEFT, "LEFT"},
+                                                     {plat::ATTR_WIDTH, "WIDTH"},
+                                                     {plat::ATTR_HEIGHT, "HEIGHT"},
+                                                     {plat::ATTR_DIMMED, "DIMMED"},
+                                                     {plat::ATTR_VISIBLE, "VISIBLE"},
+                                                     {plat::ATTR_CTRL_MODE, "CTRL_MODE"}};
+    const auto it = names.find(attribute);
+    return it != names.end() ? it->second : "attribute" + std::to_string(attribute);
+}
+void PrintTo(const AttrCase& c, std::ostream* os) {
+    *os << AttrName(c.attribute) << " <- " << c.value;
+}
 
 class KindAttributes : public UiTest, public ::testing::WithParamInterface<AttrCase> {};
 
@@ -192,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AttrCase{plat::ATTR_LEFT, 44}, AttrCase{plat::ATTR_WIDTH, 55},
                       AttrCase{plat::ATTR_HEIGHT, 26}, AttrCase{plat::ATTR_DIMMED, 1},
                       AttrCase{plat::ATTR_VISIBLE, 0}, AttrCase{plat::ATTR_CTRL_MODE, plat::VAL_INDICATOR}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& info) { return AttrName(info.param.attribute) + "_" + std::to_string(info.param.value); });
 
 // A decoration's frame colour fills it, and each new colour shows at once (a box showing the
 // measured colour gets one with every frame).

@@ -47,6 +47,9 @@ struct EvalCase {
     std::uint16_t x, y, intensity;
     std::uint16_t colour, group;
 };
+void PrintTo(const EvalCase& c, std::ostream* os) {
+    *os << c.name << ": X " << c.x << " Y " << c.y << " INT " << c.intensity;
+}
 
 std::vector<EvalCase> evalCases() {
     // Two-dimensional rows: X, Y, colour tolerance, INT, intensity tolerance, group.
@@ -140,6 +143,9 @@ struct DerivedCase {
     std::uint16_t r, g, b;
     std::uint16_t x, y, intensity;
 };
+void PrintTo(const DerivedCase& c, std::ostream* os) {
+    *os << c.name << ": R " << c.r << " G " << c.g << " B " << c.b;
+}
 
 class Derived : public ::testing::TestWithParam<DerivedCase> {};
 

@@ -189,6 +189,9 @@ struct FaultCase {
     std::size_t expectBytes;  // bytes the client should get
     Bytes (*expect)(const Bytes& echo);
 };
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name << ", " << c.expectBytes << " bytes expected";
+}
 
 Bytes asIs(const Bytes& e) {
     return e;

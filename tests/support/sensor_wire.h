@@ -3,6 +3,7 @@
 // the program take it.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "link/link.h"
@@ -14,6 +15,9 @@ namespace testsupport {
 enum class Wire { Pty, Tcp };
 inline const char* WireName(Wire w) {
     return w == Wire::Pty ? "Pty" : "Tcp";
+}
+inline void PrintTo(Wire w, std::ostream* os) {
+    *os << WireName(w);
 }
 
 // Opens the simulator's end and writes the settings file: protocol, COM port, the baud index when

@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/case_names.h"
+
 namespace fs = std::filesystem;
 using namespace plat;
 
@@ -220,6 +222,9 @@ struct EscapeCase {
     std::string value;
     std::string written;  // value part of the item line
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << c.what << ": " << ::testing::PrintToString(c.value);
+}
 
 class IniEscapeTest : public IniFileTest, public ::testing::WithParamInterface<EscapeCase> {};
 
@@ -279,6 +284,9 @@ struct SplitCase {
     std::string value;
     std::vector<std::string> pieces;  // escaped text of each written piece
 };
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.what << ": " << c.value.size() << " characters";
+}
 
 class IniSplitTest : public IniFileTest, public ::testing::WithParamInterface<SplitCase> {};
 
@@ -502,6 +510,9 @@ struct IntCase {
     int found;
     int expected;
 };
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(std::string(c.value));
+}
 
 class IniIntTest : public IniFileTest, public ::testing::WithParamInterface<IntCase> {};
 
@@ -521,7 +532,8 @@ INSTANTIATE_TEST_SUITE_P(Values, IniIntTest,
                                            IntCase{"99999999999999999999", 0, 0}, IntCase{"", 0, 0},
                                            IntCase{"   ", 0, 0}, IntCase{"abc", 0, 0}, IntCase{"12x", 0, 0},
                                            IntCase{"0x10", 0, 0}, IntCase{"- 5", 0, 0}, IntCase{"-", 0, 0},
-                                           IntCase{"1.5", 0, 0}, IntCase{"\"3\"", 0, 0}));
+                                           IntCase{"1.5", 0, 0}, IntCase{"\"3\"", 0, 0}),
+                         [](const auto& info) { return testsupport::TextName(info.param.value); });
 
 TEST_F(IniFileTest, GetStringCutsToTheBuffer) {
     const std::string longText(600, 'k');
@@ -576,6 +588,9 @@ struct DamageCase {
     int found;
     std::string value;  // as Ini_GetStringCopy gives it
 };
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class IniDamageTest : public IniFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
