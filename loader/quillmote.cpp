@@ -27,8 +27,8 @@ constexpr int kDimmedWhileBusy[] = {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPRO
 }  // namespace
 
 int Help(int event, const char* helpText) {
-    // A help popup is modal: while an action runs it would hold the action up, so it waits until the
-    // action has ended.
+    // A help popup is modal: while an action runs it would hold the action up, so a right click made
+    // meanwhile shows nothing.
     if (event == plat::EVENT_RIGHT_CLICK && !S.busy) plat::MessagePopup("INFO!", helpText);
     return 0;
 }
@@ -142,10 +142,20 @@ void AppendStatus(const std::string& message) {
 }
 
 void SetButtonsDimmed(int dimmed) {
-    for (int c : kDimmedWhileBusy)
-        plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, dimmed);
-    S.busy = dimmed != 0;
+    if (dimmed != 0) {
+        for (int c : kDimmedWhileBusy)
+            plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, 1);
+        S.busy = true;
+        plat::ProcessSystemEvents();
+        return;
+    }
+    // Clicks made during the link's waits without events are still pending: they run while the
+    // buttons are still dimmed, so they are refused as a click on a dimmed button is, and only then
+    // does the dimming go.
     plat::ProcessSystemEvents();
+    for (int c : kDimmedWhileBusy)
+        plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, 0);
+    S.busy = false;
 }
 
 // ---- panel callbacks ----

@@ -145,7 +145,8 @@ void InitAll();
 // switched off, and a port that does not open reported in the status box.
 sensorlink::LinkConfig LinkSetUp();
 // Dims (1) or undims (0) what refuses a click while an action runs: the five action buttons, CLEAR
-// and the backup-file display; then runs the pending events.
+// and the backup-file display. Dimming runs the pending events after it; undimming runs them before
+// it, so that what the user clicked while the action ran meets dimmed buttons.
 void SetButtonsDimmed(int dimmed);
 // The help text of a control in a popup titled "INFO!" on a right click (not while an action runs).
 int Help(int event, const char* helpText);
