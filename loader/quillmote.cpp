@@ -156,16 +156,29 @@ void SetButtonsDimmed(int dimmed) {
     for (int c : kDimmedWhileBusy)
         plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, 0);
     S.busy = false;
+    // A close asked for while the action ran ends the program now that it is done.
+    if (S.closeAsked) {
+        S.closeAsked = false;
+        plat::QuitUserInterface(0);
+    }
 }
 
 // ---- panel callbacks ----
 
 int CBF_MAINP(int, int event, void*, int, int) {
-    if (S.busy) return 0;  // nothing but DISARM acts while an action runs
-    if (event == plat::EVENT_CLOSE)
-        plat::QuitUserInterface(0);
-    else if (event == plat::EVENT_RIGHT_DOUBLE_CLICK)
-        OpenPasswordPopup();
+    if (event == plat::EVENT_CLOSE) {
+        // A backup or an update is never cut short: a close asked for while it runs is kept, and
+        // SetButtonsDimmed(0) ends the program once the action is done. (Ending the event loop at
+        // once would also end every dialogue the action still opens, such as the backup-file choice
+        // of the update, before the user could answer it.)
+        if (S.busy)
+            S.closeAsked = true;
+        else
+            plat::QuitUserInterface(0);
+        return 0;
+    }
+    if (S.busy) return 0;  // nothing else but DISARM acts while an action runs
+    if (event == plat::EVENT_RIGHT_DOUBLE_CLICK) OpenPasswordPopup();
     return 0;
 }
 

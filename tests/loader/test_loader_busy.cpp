@@ -1,7 +1,8 @@
-// What a user does while an action of QuillmoteV30 runs: clicks on the dimmed buttons. End to end
-// against the simulated sensor over a pseudo-terminal.
+// What a user does while an action of QuillmoteV30 runs: clicks on the dimmed buttons, and closing the
+// program. End to end against the simulated sensor over a pseudo-terminal.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "tests/loader/loader_fixture.h"
@@ -87,5 +88,38 @@ TEST_P(ClicksDuringAnAction, ClicksOnDimmedButtonsAreDroppedNotRunAfterwards) {
 const BusyCase kBusyCases[] = {{"TryToConnect", false}, {"ArmQuillmote", true}};
 INSTANTIATE_TEST_SUITE_P(Actions, ClicksDuringAnAction, ::testing::ValuesIn(kBusyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A close asked for while a backup runs: the backup is read to its end and written whole, then the
+// event loop ends, as it does after any close.
+TEST_F(LoaderTest, ACloseDuringABackupEndsTheProgramOnceTheBackupIsWritten) {
+    StartWithSensor();
+    FillSensorPages();
+    sensor.clearLog();
+    const std::string path = dir.file("EEPROM_Backup.dat");
+    popups.files = {path};
+    bool closed = false;
+    plat::test::When([this] { return sensor.requests().size() >= 100; },
+                     [&, this] {
+                         closed = plat::test::ClosePanel(mainp());
+                         EXPECT_FALSE(plat::QuitRequested()) << "the backup is never cut short";
+                     });
+    bool endAsked = false;
+    // READ EEPROM clicked from the event loop, as a user does.
+    QTimer::singleShot(0, [&, this] {
+        EXPECT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_READEEPROM));
+        endAsked = plat::QuitRequested();
+        if (!endAsked) plat::QuitUserInterface(0);  // the test's own end of the loop
+    });
+    plat::RunUserInterface();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(endAsked) << "the program stays open after the backup";
+    EXPECT_EQ(sensor.requests().size(), 512u);
+    std::string expected;
+    for (int p = 0; p < 16; ++p)
+        for (int w = 0; w < 256; ++w)
+            expected += std::to_string(Pattern(p, w)) + (w == 255 ? "\r\n" : "\t");
+    EXPECT_EQ(testsupport::ReadFile(path), expected);
+    EXPECT_NE(Status().find("Backup File has been created!"), std::string::npos);
+}
 
 }  // namespace
