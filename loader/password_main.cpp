@@ -63,11 +63,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const int r = plat::PasswordFile_Write(path, first);
+    std::string why;
+    const int r = plat::PasswordFile_Write(path, first, &why);
     first.assign(first.size(), '\0');
     second.assign(second.size(), '\0');
     if (r < 0) {
-        std::fprintf(stderr, "Cannot write %s; the password is unchanged.\n", path.c_str());
+        std::fprintf(stderr, "Cannot write %s; the password is unchanged.\n%s\n", path.c_str(), why.c_str());
         return 1;
     }
     std::fprintf(stderr, "Password changed (%s).\n", path.c_str());

@@ -27,8 +27,8 @@ constexpr int kDimmedWhileBusy[] = {FWUDP_TRY, FWUDP_READEEPROM, FWUDP_SAVEEEPRO
 }  // namespace
 
 int Help(int event, const char* helpText) {
-    // A help popup is modal: while an action runs it would hold the action up, so it waits until the
-    // action has ended.
+    // A help popup is modal: while an action runs it would hold the action up, so a right click made
+    // meanwhile shows nothing.
     if (event == plat::EVENT_RIGHT_CLICK && !S.busy) plat::MessagePopup("INFO!", helpText);
     return 0;
 }
@@ -142,20 +142,43 @@ void AppendStatus(const std::string& message) {
 }
 
 void SetButtonsDimmed(int dimmed) {
-    for (int c : kDimmedWhileBusy)
-        plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, dimmed);
-    S.busy = dimmed != 0;
+    if (dimmed != 0) {
+        for (int c : kDimmedWhileBusy)
+            plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, 1);
+        S.busy = true;
+        plat::ProcessSystemEvents();
+        return;
+    }
+    // Clicks made during the link's waits without events are still pending: they run while the
+    // buttons are still dimmed, so they are refused as a click on a dimmed button is, and only then
+    // does the dimming go.
     plat::ProcessSystemEvents();
+    for (int c : kDimmedWhileBusy)
+        plat::SetCtrlAttribute(S.fwudpanel, c, plat::ATTR_DIMMED, 0);
+    S.busy = false;
+    // A close asked for while the action ran ends the program now that it is done.
+    if (S.closeAsked) {
+        S.closeAsked = false;
+        plat::QuitUserInterface(0);
+    }
 }
 
 // ---- panel callbacks ----
 
 int CBF_MAINP(int, int event, void*, int, int) {
-    if (S.busy) return 0;  // nothing but DISARM acts while an action runs
-    if (event == plat::EVENT_CLOSE)
-        plat::QuitUserInterface(0);
-    else if (event == plat::EVENT_RIGHT_DOUBLE_CLICK)
-        OpenPasswordPopup();
+    if (event == plat::EVENT_CLOSE) {
+        // A backup or an update is never cut short: a close asked for while it runs is kept, and
+        // SetButtonsDimmed(0) ends the program once the action is done. (Ending the event loop at
+        // once would also end every dialogue the action still opens, such as the backup-file choice
+        // of the update, before the user could answer it.)
+        if (S.busy)
+            S.closeAsked = true;
+        else
+            plat::QuitUserInterface(0);
+        return 0;
+    }
+    if (S.busy) return 0;  // nothing else but DISARM acts while an action runs
+    if (event == plat::EVENT_RIGHT_DOUBLE_CLICK) OpenPasswordPopup();
     return 0;
 }
 

@@ -101,6 +101,8 @@ struct State {
 
     // true while an action runs (the five action buttons are dimmed): then nothing but DISARM acts
     bool busy = false;
+    // the main panel was closed while an action ran: the program ends once the action is done
+    bool closeAsked = false;
 };
 
 extern State S;
@@ -145,7 +147,9 @@ void InitAll();
 // switched off, and a port that does not open reported in the status box.
 sensorlink::LinkConfig LinkSetUp();
 // Dims (1) or undims (0) what refuses a click while an action runs: the five action buttons, CLEAR
-// and the backup-file display; then runs the pending events.
+// and the backup-file display. Dimming runs the pending events after it; undimming runs them before
+// it, so that what the user clicked while the action ran meets dimmed buttons, and then ends the
+// program when its main panel was closed during the action.
 void SetButtonsDimmed(int dimmed);
 // The help text of a control in a popup titled "INFO!" on a right click (not while an action runs).
 int Help(int event, const char* helpText);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace plat {
 
@@ -49,18 +51,25 @@ bool ValidPassword(std::string_view pw) {
 
 }  // namespace
 
-int PasswordFile_Write(const std::string& path, std::string_view password) {
-    if (!ValidPassword(password)) return PwFile_InvalidPassword;
-    if (!Ready()) return PwFile_CryptoFailed;
+int PasswordFile_Write(const std::string& path, std::string_view password, std::string* why) {
+    auto failed = [why](int result, std::string reason) {
+        if (why) *why = std::move(reason);
+        return result;
+    };
+    if (!ValidPassword(password))
+        return failed(PwFile_InvalidPassword,
+                      "A password has 1 to " + std::to_string(kPasswordMaxLength) + " characters.");
+    if (!Ready()) return failed(PwFile_CryptoFailed, "The password library cannot be started.");
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return PwFile_CryptoFailed;
+        return failed(PwFile_CryptoFailed, "The password cannot be hashed (out of memory?).");
     // Readable by its owner only, from the temporary file's creation on.
     SafeWriteOptions options;
     options.permissions = 0600;
     const std::string line = std::string(hash) + "\n";
-    if (!SafeWriteFile(path, line, options)) return PwFile_CannotWrite;
+    if (SafeWriteResult r = SafeWriteFile(path, line, options); !r)
+        return failed(PwFile_CannotWrite, std::move(r.reason));
     return PwFile_Ok;
 }
 

@@ -21,8 +21,9 @@ inline constexpr std::size_t kPasswordMaxLength = 256;
 
 // Hashes `password` and replaces the file with the hash, readable by the owner only, through
 // plat::SafeWriteFile (a temporary file beside it, then renamed; a symbolic link is written
-// through, a target that is not a regular file is refused). 0 or a negative result.
-int PasswordFile_Write(const std::string& path, std::string_view password);
+// through, a target that is not a regular file is refused). 0 or a negative result; on failure
+// `why`, when given, gets the reason in a sentence for the user (without the path).
+int PasswordFile_Write(const std::string& path, std::string_view password, std::string* why = nullptr);
 // PwFile_Match when `candidate` is the password whose hash the file holds, PwFile_Ok (0) when it is
 // not, negative when the file is missing or damaged. Letter case counts.
 int PasswordFile_Verify(const std::string& path, std::string_view candidate);

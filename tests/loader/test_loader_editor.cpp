@@ -350,6 +350,41 @@ TEST(PasswordTool, ChangesThePasswordOnlyWhenBothEntriesAgree) {
     EXPECT_EQ(plat::PasswordFile_Verify(path, std::string(20, 'x')), plat::PwFile_Match);
 }
 
+// A password file that cannot be written: the command says why, and what is there stays as it was.
+TEST(PasswordTool, NamesWhyThePasswordFileCannotBeWritten) {
+    const struct {
+        const char* name;
+        void (*put)(const std::string& path);  // what takes the password file's place
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "It is a folder, not a regular file; it was left as it is and nothing was written."},
+        {"a write-protected file",
+         [](const std::string& path) {
+             testsupport::WriteFile(path, "old\n");
+             ::chmod(path.c_str(), 0444);
+         },
+         "The file cannot be written (write-protected?): Permission denied."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir t;
+        const std::string path = t.file(kPasswordFile);
+        c.put(path);
+        const std::string errors = t.file("errors.txt");
+        const std::string cmd =
+            "printf 'hawk42\\nhawk42\\n' | LC_ALL=C " QUILLMOTE_PASSWORD_TOOL " " + t.path() + " 2>" + errors;
+        EXPECT_NE(std::system(cmd.c_str()), 0);
+        EXPECT_NE(testsupport::ReadFile(errors).find("Cannot write " + path +
+                                                     "; the password is unchanged.\n" + c.reason + "\n"),
+                  std::string::npos)
+            << testsupport::ReadFile(errors);
+        if (std::filesystem::is_regular_file(path)) {
+            EXPECT_EQ(testsupport::ReadFile(path), "old\n");
+        }
+    }
+}
+
 TEST_F(Editor, ADeletedPasswordFileStandsForTheDeliveredPasswordAgain) {
     ASSERT_EQ(plat::PasswordFile_Write(PasswordFilePath(), "changed"), 0);
     ASSERT_TRUE(OpenPopup());

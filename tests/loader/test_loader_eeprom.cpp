@@ -374,8 +374,8 @@ TEST_F(Eeprom, TheActionButtonsAreDimmedWhileAnActionRunsAndNothingButDisarmActs
                          EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_DISARM));
                          EXPECT_TRUE(plat::test::Click(fwud(), quillmote::FWUDP_DISARM));
                          EXPECT_FALSE(plat::test::Click(fwud(), quillmote::FWUDP_ARM));
-                         // the backup-file display and CLEAR are dimmed, the password popup and the close box
-                         // do nothing
+                         // the backup-file display and CLEAR are dimmed, the password popup does not open and
+                         // the close box ends nothing yet
                          const std::size_t before = popups.popups.size();
                          const std::string status = Status();
                          EXPECT_FALSE(plat::test::Commit(fwud(), quillmote::FWUDP_BACKUPFILE));
@@ -398,4 +398,7 @@ TEST_F(Eeprom, TheActionButtonsAreDimmedWhileAnActionRunsAndNothingButDisarmActs
         EXPECT_FALSE(Dimmed(fwud(), b)) << b;
     EXPECT_TRUE(plat::test::RightClick(fwud(), quillmote::FWUDP_DISARM));
     EXPECT_TRUE(popups.contains("INFO!", quillmote::text::InfoButtonDisarmQM));
+    // the close was kept: the event loop ends now that the backup is done
+    EXPECT_TRUE(plat::QuitRequested());
+    plat::RunUserInterface();  // returns at once
 }
