@@ -50,7 +50,9 @@ void SetButtonsDimmed(int dim) {
     for (int c : {MAINP_GO, MAINP_SEND, MAINP_GET, MAINP_RAM, MAINP_EEPROM, MAINP_FILE})
         plat::SetCtrlAttribute(S.mainpanel, c, plat::ATTR_DIMMED, d);
     plat::SetCtrlAttribute(S.parapanel, PARAP_CALCMODE, plat::ATTR_DIMMED, d);
-    plat::SetCtrlAttribute(S.interfacepanel, INTERFACEP_TRY, plat::ATTR_DIMMED, d);
+    // the link a transfer uses stays as it found it: its controls with TRY, and DISCARD
+    for (const sensorlink::PanelControl& c : sensorlink::LinkControls())
+        plat::SetCtrlAttribute(c.panel, c.control, plat::ATTR_DIMMED, d);
     plat::SetCtrlAttribute(S.interfacepanel, INTERFACEP_DISCARD, plat::ATTR_DIMMED, d);
     for (int c : {CALIBP_SENDCF, CALIBP_GETCF, CALIBP_CALCULATE})
         plat::SetCtrlAttribute(S.calibpanel, c, plat::ATTR_DIMMED, d);
