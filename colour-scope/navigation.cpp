@@ -62,7 +62,7 @@ void SetButtonsDimmed(int dim) {
 }
 
 bool BeginTransfer() {
-    if (S.transferDepth > 0) return false;
+    if (S.transferDepth > 0 || plat::QuitRequested()) return false;
     ++S.transferDepth;
     SetButtonsDimmed(1);
     return true;
@@ -206,7 +206,9 @@ int CBF_ButtonStop(int panel, int control, int event, void*, int, int) {
 
 int CBF_MAINP(int, int event, void*, int, int) {
     if (event == plat::EVENT_CLOSE) {
-        S.poll = 0;  // a running loop returns first; then the event loop ends
+        // A running loop returns after its frame and a running transfer ends whole; no loop or
+        // transfer starts after this (QuitRequested), and the event loop ends once they returned.
+        S.poll = 0;
         plat::QuitUserInterface(0);
     }
     return 0;

@@ -133,8 +133,10 @@ void InitAll();
 // ---- navigation (navigation.cpp) ----
 void ShowChildPanel(int n);
 void SetButtonsDimmed(int dim);
-// A transfer holds the button lock for its whole run; nested holds keep it until the outermost ends.
-// Begin returns false (and changes nothing) while another transfer runs.
+// A transfer holds the button lock for its whole run: BeginTransfer dims the lock's controls (the
+// link's among them) and returns true; it returns false, changing nothing, while another transfer
+// holds the lock or once a close of the program was asked for. EndTransfer ends the hold and undims
+// them.
 bool BeginTransfer();
 void EndTransfer();
 bool TransferRunning();
@@ -206,9 +208,10 @@ void SetTeachTableRowCells(int row, const TeachRow& values);
 
 // ---- white-light calibration (calibration.cpp) ----
 // How the averaging and the checks of CALCULATE ended: passed; not calculated because the
-// technician said No or a check refused the values (the link is fine); or failed on the link (a
-// frame was missing or foreign, and the time-out report was given).
-enum class CalcOutcome { Passed, Refused, LinkFailed };
+// technician said No or a check refused the values (the link is fine); failed on the link (a frame
+// was missing or foreign, and the time-out report was given); or abandoned because a close of the
+// program was asked for (the frame then awaited came in or timed out, nothing was computed).
+enum class CalcOutcome { Passed, Refused, LinkFailed, Abandoned };
 CalcOutcome CalcCF();
 // Each returns true when it completed: the checks passed, the echo came back, the reply was the
 // sensor's factors.
