@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 
-#include "colour-scope/help_texts.h"
 #include "sim/sensor_sim.h"
 #include "tests/colour-scope/colour_fixture.h"
 #include "tests/link/scopes_fixture.h"
