@@ -4,6 +4,12 @@
 //
 // Nothing reaches the sensor after the technician said No or a check refused the values, and
 // success is shown only once every frame of the factors and the table was echoed.
+//
+// A close of the program asked for while CALCULATE runs: during the averaging, which only reads,
+// the averaging ends with the frame it awaits and nothing is computed or sent, so that the sensor
+// keeps the calibration it had; once the factors are being sent, the factors and the whole table
+// are still written. Either way no message opens afterwards (it could not stay open: the program
+// is ending) and no live loop follows. SEND CF and GET CF end whole as well, without a message.
 #include <algorithm>
 #include <string>
 
@@ -52,6 +58,12 @@ std::string AveragingFailedText(int frame, bool missing) {
            " \n Calibration is not possible. \n Nothing was sent to the sensor. ";
 }
 
+// The outcome of a transfer in a message, unless the program is ending: a message opened after a
+// close was asked for would vanish at once.
+void TellOutcome(const char* title, const char* text) {
+    if (!plat::QuitRequested()) plat::MessagePopup(title, text);
+}
+
 void FlushQueues() {
     if (L().comprotocol == 0) {
         plat::FlushInQ(L().comport);
@@ -90,12 +102,18 @@ bool SendWithEcho(std::uint16_t order, std::uint16_t start, std::uint16_t addres
 CalcOutcome CalcCF() {
     S.poll = 0;  // a running live loop ends
     FlushQueues();
+    if (plat::QuitRequested()) return CalcOutcome::Abandoned;
     if (plat::ConfirmPopup(kConfirmTitle, kConfirmText) == 0) {
         plat::MessagePopup(kRetryTitle, kRetryText);
         return CalcOutcome::Refused;
     }
     CalibSums sums;
     int k = 0;
+    auto abandoned = [] {
+        if (!plat::QuitRequested()) return false;
+        plat::SetCtrlAttribute(S.calibpanel, CALIBP_CALCULATE, plat::ATTR_CMD_BUTTON_COLOR, kButtonColour);
+        return true;
+    };
     for (int i = 0; i < kCalibFrames; ++i) {
         if (i % 5 == 0) {
             plat::SetCtrlAttribute(S.calibpanel, CALIBP_CALCULATE, plat::ATTR_CMD_BUTTON_COLOR,
@@ -105,6 +123,7 @@ CalcOutcome CalcCF() {
         L().order = ReadDataOrder;
         FillTxBuf(ReadDataOrder, 0, 0, 0);
         GetDataFrame();
+        if (abandoned()) return CalcOutcome::Abandoned;  // the frame awaited, whatever it brought
         const bool complete = L().bytesToRead == 0;
         if (complete) GetRxBufData();
         if (!complete || !IsShowableDataReply(S.databuf)) {
@@ -122,6 +141,7 @@ CalcOutcome CalcCF() {
         sums.Add(S.dataRawR, S.dataRawG, S.dataRawB);
         plat::ProcessSystemEvents();
         plat::Sleep(kLivePauseMs);
+        if (abandoned()) return CalcOutcome::Abandoned;
     }
     S.calibMeans = MeansOf(sums, kCalibFrames);
     return SetCF() ? CalcOutcome::Passed : CalcOutcome::Refused;
@@ -171,7 +191,7 @@ bool GetCF() {
     colourscope::GetRxBufData(ConstFrameBytes(L().szReadBuf, SensorFrame::kBytes), reply);
     if (CheckReadReply(reply, ReadCalibrationOrder) != ReplyStatus::Ok) {
         sensorlink::SetPopupTimeout();
-        plat::MessagePopup(kGetCfFailedTitle, kGetCfFailedText);
+        TellOutcome(kGetCfFailedTitle, kGetCfFailedText);
         return false;
     }
     S.cf = CalibrationFactorsFromReply(reply);
@@ -209,10 +229,10 @@ int CBF_ButtonCalcCF(int panel, int control, int event, void*, int, int) {
             if (sent) sent = Send3rdRoot();
             plat::PauseWithoutEvents(kCalibPause);
             if (sent) {
-                plat::MessagePopup(kCfPassedTitle, kCfPassedText);
+                TellOutcome(kCfPassedTitle, kCfPassedText);
                 GetCalibData();  // the live loop runs until it is stopped
             } else {
-                plat::MessagePopup(kIncompleteTitle, kIncompleteText);
+                TellOutcome(kIncompleteTitle, kIncompleteText);
             }
         } else if (calc == CalcOutcome::Refused) {
             // The panel goes live again all the same, so that the technician sees the raw values
@@ -230,7 +250,7 @@ int CBF_ButtonSendCF(int panel, int control, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT) {
         if (!BeginTransfer()) return 0;
         const bool sent = SendCF() && Send3rdRoot();
-        if (!sent) plat::MessagePopup(kIncompleteTitle, kIncompleteText);
+        if (!sent) TellOutcome(kIncompleteTitle, kIncompleteText);
         EndTransfer();
     } else if (event == plat::EVENT_RIGHT_CLICK) {
         ShowHelp(panel, control);

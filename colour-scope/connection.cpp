@@ -19,6 +19,7 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifPort = INTERFACEP_PORT;
     c.ifStatus = INTERFACEP_STATUS;
     c.ifAccept = INTERFACEP_ACCEPT;
+    c.ifTry = INTERFACEP_TRY;
     c.echoLimit = kReplyLimit;
     c.serialVersionLimit = kReplyLimit;
     c.tcpVersionLimit = kTcpVersionLimit;

@@ -50,7 +50,9 @@ void SetButtonsDimmed(int dim) {
     for (int c : {MAINP_GO, MAINP_SEND, MAINP_GET, MAINP_RAM, MAINP_EEPROM, MAINP_FILE})
         plat::SetCtrlAttribute(S.mainpanel, c, plat::ATTR_DIMMED, d);
     plat::SetCtrlAttribute(S.parapanel, PARAP_CALCMODE, plat::ATTR_DIMMED, d);
-    plat::SetCtrlAttribute(S.interfacepanel, INTERFACEP_TRY, plat::ATTR_DIMMED, d);
+    // the link a transfer uses stays as it found it: its controls with TRY, and DISCARD
+    for (const sensorlink::PanelControl& c : sensorlink::LinkControls())
+        plat::SetCtrlAttribute(c.panel, c.control, plat::ATTR_DIMMED, d);
     plat::SetCtrlAttribute(S.interfacepanel, INTERFACEP_DISCARD, plat::ATTR_DIMMED, d);
     for (int c : {CALIBP_SENDCF, CALIBP_GETCF, CALIBP_CALCULATE})
         plat::SetCtrlAttribute(S.calibpanel, c, plat::ATTR_DIMMED, d);
@@ -60,7 +62,7 @@ void SetButtonsDimmed(int dim) {
 }
 
 bool BeginTransfer() {
-    if (S.transferDepth > 0) return false;
+    if (S.transferDepth > 0 || plat::QuitRequested()) return false;
     ++S.transferDepth;
     SetButtonsDimmed(1);
     return true;
@@ -204,7 +206,9 @@ int CBF_ButtonStop(int panel, int control, int event, void*, int, int) {
 
 int CBF_MAINP(int, int event, void*, int, int) {
     if (event == plat::EVENT_CLOSE) {
-        S.poll = 0;  // a running loop returns first; then the event loop ends
+        // A running loop returns after its frame and a running transfer ends whole; no loop or
+        // transfer starts after this (QuitRequested), and the event loop ends once they returned.
+        S.poll = 0;
         plat::QuitUserInterface(0);
     }
     return 0;

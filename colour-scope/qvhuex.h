@@ -2,7 +2,8 @@
 // callbacks, one file per concern:
 //   qvhuex.cpp       start-up, callback table, end
 //   navigation.cpp   child panels, button lock, transfer target, SEND / GET / GO / STOP, sensor ID
-//   connection.cpp   the link set-up, CONNECT with kept settings, DISCARD, the interface panel
+//   connection.cpp   the link set-up, the first connect, the interface panel's TRY and ACCEPT (CONNECT
+//                    and DISCARD are the link's own, in link/gui.cpp, set up here)
 //   frames.cpp       the request builder and reply unpacking on the link's buffers
 //   transfers.cpp    SendPara, GetPara, the live loop, the line check
 //   parameters.cpp   the parameter panel, its rules, the calculation-mode change, the parameter file
@@ -105,7 +106,8 @@ struct State : ParameterVars, Measurement {
     std::array<PanelLine, kPanelSignals> panelLines;
     std::array<int, kPanelSignals> panelLinePlot{};
 
-    // SEND, GET, GO or a calculation-mode change is running (nested depth of the button lock)
+    // 1 while a transfer holds the button lock (a connect, SEND, GET, GO, the calibration's and the
+    // recorder's transfers, a calculation-mode change), else 0: BeginTransfer refuses a second hold
     int transferDepth = 0;
 
     // mean-value teach: the means as last computed (meanr, meang, meanb, meanx, meany, meanint)
@@ -133,8 +135,10 @@ void InitAll();
 // ---- navigation (navigation.cpp) ----
 void ShowChildPanel(int n);
 void SetButtonsDimmed(int dim);
-// A transfer holds the button lock for its whole run; nested holds keep it until the outermost ends.
-// Begin returns false (and changes nothing) while another transfer runs.
+// A transfer holds the button lock for its whole run: BeginTransfer dims the lock's controls (the
+// link's among them) and returns true; it returns false, changing nothing, while another transfer
+// holds the lock or once a close of the program was asked for. EndTransfer ends the hold and undims
+// them.
 bool BeginTransfer();
 void EndTransfer();
 bool TransferRunning();
@@ -143,7 +147,8 @@ void SelectRamTarget();
 
 // ---- link (connection.cpp) ----
 // The sensor link's set-up for this program: status fields on the data panel, its own line check,
-// the connection child panel, and a running live loop ended before a port opens or a time-out report.
+// the connection child panel, a running live loop ended before a port opens, by a time-out report
+// and by CONNECT, and DISCARD's reconnect under the button lock (refused while a transfer holds it).
 sensorlink::LinkConfig LinkSetUp();
 void ConnectTheLink();  // the link's part of InitAll: history, settings, connect
 
@@ -206,9 +211,10 @@ void SetTeachTableRowCells(int row, const TeachRow& values);
 
 // ---- white-light calibration (calibration.cpp) ----
 // How the averaging and the checks of CALCULATE ended: passed; not calculated because the
-// technician said No or a check refused the values (the link is fine); or failed on the link (a
-// frame was missing or foreign, and the time-out report was given).
-enum class CalcOutcome { Passed, Refused, LinkFailed };
+// technician said No or a check refused the values (the link is fine); failed on the link (a frame
+// was missing or foreign, and the time-out report was given); or abandoned because a close of the
+// program was asked for (the frame then awaited came in or timed out, nothing was computed).
+enum class CalcOutcome { Passed, Refused, LinkFailed, Abandoned };
 CalcOutcome CalcCF();
 // Each returns true when it completed: the checks passed, the echo came back, the reply was the
 // sensor's factors.

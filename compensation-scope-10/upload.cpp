@@ -2,6 +2,7 @@
 // a pause, then write frames of ten factors, each echo-checked, with the panel's own progress.
 #include "compensation/upload.h"
 #include "compensation-scope-10/varodyne10.h"
+#include "link/link.h"
 #include "platform/ui/ui.h"
 
 namespace v10 {
@@ -20,16 +21,18 @@ bool SendParaDataP(int n) {
 std::vector<comp::PanelControl> UploadBusyControls(int n) {
     const PanelIds& ids = IdsOf(n);
     const int p = S.datapanel[static_cast<std::size_t>(n)];
-    return {{p, ids.send},
-            {p, ids.calcCurves},
-            {p, ids.calcCalib},
-            {p, ids.saveEqu},
-            {p, ids.getEqu},
-            {p, ids.temp},
-            {S.mainpanel, MAINP_SENSOR},
-            {S.mainpanel, MAINP_CONNECT},
-            {S.interfacepanel, INTERFACEP_TRY},
-            {S.interfacepanel, INTERFACEP_DISCARD}};
+    std::vector<comp::PanelControl> controls = {{p, ids.send},
+                                                {p, ids.calcCurves},
+                                                {p, ids.calcCalib},
+                                                {p, ids.saveEqu},
+                                                {p, ids.getEqu},
+                                                {p, ids.temp},
+                                                {S.mainpanel, MAINP_SENSOR},
+                                                {S.mainpanel, MAINP_CONNECT},
+                                                {S.interfacepanel, INTERFACEP_DISCARD}};
+    for (const comp::PanelControl& c : sensorlink::LinkControls())  // the link stays as the upload found it
+        controls.push_back(c);
+    return controls;
 }
 
 }  // namespace v10

@@ -47,6 +47,7 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifPort = INTERFACEP_PORT;
     c.ifStatus = INTERFACEP_STATUS;
     c.ifAccept = INTERFACEP_ACCEPT;
+    c.ifTry = INTERFACEP_TRY;
     c.echoLimit = 2.0;
     c.setChildPanel = SetChildPanel;
     // the link stays as it is while a data panel writes its tables

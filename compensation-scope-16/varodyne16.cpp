@@ -49,6 +49,7 @@ sensorlink::LinkConfig LinkSetUp() {
     c.ifPort = INTERFACEP_PORT;
     c.ifStatus = INTERFACEP_STATUS;
     c.ifAccept = INTERFACEP_ACCEPT;
+    c.ifTry = INTERFACEP_TRY;
     c.echoLimit = 2.0;
     c.setChildPanel = SetChildPanel;
     c.connectRefused = [] { return S.uploading; };  // the link stays as it is while the tables are written
@@ -94,11 +95,13 @@ void InitAll() {
 }
 
 std::vector<comp::PanelControl> UploadBusyControls() {
-    return {{S.mainpanel, MAINP_SEND},
-            {S.mainpanel, MAINP_LOAD},
-            {S.mainpanel, MAINP_SENSOR},
-            {S.mainpanel, MAINP_CONNECT},
-            {S.interfacepanel, INTERFACEP_TRY}};
+    std::vector<comp::PanelControl> controls = {{S.mainpanel, MAINP_SEND},
+                                                {S.mainpanel, MAINP_LOAD},
+                                                {S.mainpanel, MAINP_SENSOR},
+                                                {S.mainpanel, MAINP_CONNECT}};
+    for (const comp::PanelControl& c : sensorlink::LinkControls())  // the link stays as the upload found it
+        controls.push_back(c);
+    return controls;
 }
 
 std::vector<comp::PanelControl> ConnectBusyControls() {

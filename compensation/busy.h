@@ -1,32 +1,12 @@
 #pragma once
-// The controls that refuse a click while a transfer runs are dimmed for as long as it runs, so they
-// look as they act; afterwards each one is put back exactly as it was, dimmed or not, however the
-// transfer ended.
+// The controls that refuse a click while a transfer runs are dimmed for as long as it runs and put
+// back as they were afterwards: the link's own helper, under the names both compensation scopes use.
 
-#include <vector>
+#include "link/link.h"
 
 namespace comp {
 
-struct PanelControl {
-    int panel;
-    int control;
-};
-
-class DimmedWhileBusy {
-  public:
-    // Keeps the dimmed state of each control, then dims them all.
-    explicit DimmedWhileBusy(const std::vector<PanelControl>& controls);
-    // Puts back the states kept, in the reverse order.
-    ~DimmedWhileBusy();
-    DimmedWhileBusy(const DimmedWhileBusy&) = delete;
-    DimmedWhileBusy& operator=(const DimmedWhileBusy&) = delete;
-
-  private:
-    struct Kept {
-        PanelControl at;
-        int dimmed;
-    };
-    std::vector<Kept> kept_;
-};
+using sensorlink::DimmedWhileBusy;
+using sensorlink::PanelControl;
 
 }  // namespace comp

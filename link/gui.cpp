@@ -1,4 +1,5 @@
-// The connection panel: connecting, the settings file, the server history and the panel's callbacks.
+// The connection panel: the controls that choose the link and their dimming while it is in use,
+// connecting, the settings file, the server history and the panel's callbacks.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -139,6 +140,31 @@ void SaveSettingsFile(const char* path, const std::string& bytes) {
 
 }  // namespace
 
+DimmedWhileBusy::DimmedWhileBusy(const std::vector<PanelControl>& controls) {
+    kept_.reserve(controls.size());
+    for (const PanelControl& c : controls) {
+        int dimmed = 0;
+        if (plat::GetCtrlAttribute(c.panel, c.control, plat::ATTR_DIMMED, dimmed) < 0) continue;
+        kept_.push_back({c, dimmed});
+        plat::SetCtrlAttribute(c.panel, c.control, plat::ATTR_DIMMED, 1);
+    }
+}
+
+DimmedWhileBusy::~DimmedWhileBusy() {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it)
+        plat::SetCtrlAttribute(it->at.panel, it->at.control, plat::ATTR_DIMMED, it->dimmed);
+}
+
+std::vector<PanelControl> LinkControls() {
+    const int ip = g.interfacepanel;
+    std::vector<PanelControl> controls = {{ip, g.cfg.ifProtocol}, {ip, g.cfg.ifComPort}};
+    if (g.cfg.ifBaud) controls.push_back({ip, g.cfg.ifBaud});
+    controls.push_back({ip, g.cfg.ifServer});  // the combo box: the field and its list button
+    controls.push_back({ip, g.cfg.ifPort});
+    if (g.cfg.ifTry) controls.push_back({ip, g.cfg.ifTry});
+    return controls;
+}
+
 void BuildSettingsPaths(const std::string& programDir) {
     SetPath(g.ipComboBoxFileName, programDir, kServerHistoryFile);
     SetPath(g.conSettingsFileName, programDir, kConnectionSettingsFile);
@@ -146,6 +172,7 @@ void BuildSettingsPaths(const std::string& programDir) {
 
 void TryToConnect() {
     if (g.inFlight) return;  // never reopen the link under a request that waits for its reply
+    const DimmedWhileBusy dimmed(LinkControls());
     plat::CloseCom(g.comport);
     plat::SetCtrlVal(g.mainpanel, g.cfg.mainStatus, "TRY");
     plat::SetCtrlVal(g.interfacepanel, g.cfg.ifStatus, "TRY");
@@ -328,11 +355,9 @@ int CBF_StringPortNumber(int, int, int event, void*, int, int) {
     return DimOnCommit(event, help::kPort);
 }
 
-int CBF_ButtonTryToConnect(int panel, int control, int event, void*, int, int) {
+int CBF_ButtonTryToConnect(int, int, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT) {
-        plat::SetCtrlAttribute(panel, control, plat::ATTR_DIMMED, 1);
-        TryToConnect();
-        plat::SetCtrlAttribute(panel, control, plat::ATTR_DIMMED, 0);
+        TryToConnect();  // TRY is among the link's controls, dimmed while the connect runs
     } else if (event == plat::EVENT_RIGHT_CLICK) {
         plat::MessagePopup("INFO!", help::kTry);
     }

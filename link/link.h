@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "link/frame.h"
 
@@ -37,7 +38,8 @@ struct LinkConfig {
     // status fields and displays outside the interface panel (on `mainpanel`)
     int mainStatus = 0, mainComPort = 0, mainServer = 0;
     // the interface panel's controls; ifBaud 0 when the program has no baud ring
-    int ifProtocol = 0, ifServer = 0, ifComPort = 0, ifBaud = 0, ifPort = 0, ifStatus = 0, ifAccept = 0;
+    int ifProtocol = 0, ifServer = 0, ifComPort = 0, ifBaud = 0, ifPort = 0, ifStatus = 0, ifAccept = 0,
+        ifTry = 0;
     double echoLimit = 2.0;  // seconds an echo may take
     double serialVersionLimit = 3.0;
     double tcpVersionLimit = 5.0;
@@ -153,8 +155,43 @@ int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
 // Ends the link at program exit: an open TCP conversation is disconnected, the port closed.
 void CloseLink();
 
+// ---- controls dimmed while the link is in use (gui) ----
+struct PanelControl {
+    int panel;
+    int control;
+};
+
+// The controls that refuse a click while a transfer or a connect runs are dimmed for as long as it
+// runs, so they look as they act; afterwards each one is put back exactly as it was, dimmed or not,
+// however the work ended. A control that does not exist is left out.
+class DimmedWhileBusy {
+  public:
+    // Keeps the dimmed state of each control, then dims them all.
+    explicit DimmedWhileBusy(const std::vector<PanelControl>& controls);
+    // Puts back the states kept, in the reverse order.
+    ~DimmedWhileBusy();
+    DimmedWhileBusy(const DimmedWhileBusy&) = delete;
+    DimmedWhileBusy& operator=(const DimmedWhileBusy&) = delete;
+
+  private:
+    struct Kept {
+        PanelControl at;
+        int dimmed;
+    };
+    std::vector<Kept> kept_;
+};
+
+// The interface panel's controls that choose the link - protocol, COM port, baud rate (where the
+// program has one), server (its history list with it) and TCP port - and TRY, which opens the link
+// they choose. Every program dims them with its other busy controls while a transfer runs, and a
+// connect dims them while it runs, so that nothing on the connection panel changes the link that a
+// running transfer uses.
+std::vector<PanelControl> LinkControls();
+
 // ---- connection panel and files (gui) ----
 void BuildSettingsPaths(const std::string& programDir);
+// Opens the link the interface panel shows and checks the line; the link's controls are dimmed
+// meanwhile. Does nothing while a request waits for its reply.
 void TryToConnect();
 void InitConnectPanel();
 void GetConnectionSettingsFromFile();

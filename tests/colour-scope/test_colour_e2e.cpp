@@ -450,19 +450,23 @@ TEST_F(ColourTest, NothingElseStartsWhileTheLoopRuns) {
     sensor.setDataBlock(DataBlock(1));
     sensor.clearLog();
     bool tried = false;
-    plat::test::When([&] { return sensor.requests().size() >= 2; },
-                     [&] {
-                         // SEND, GET, GO, the target selectors, the calculation mode and TRY are locked
-                         EXPECT_FALSE(Send());
-                         EXPECT_FALSE(Get());
-                         EXPECT_FALSE(Go());
-                         EXPECT_FALSE(SelectTarget(MAINP_EEPROM));
-                         EXPECT_FALSE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 2));
-                         EXPECT_TRUE(Dimmed(ifp(), INTERFACEP_TRY));
-                         EXPECT_TRUE(Dimmed(ifp(), INTERFACEP_DISCARD));
-                         tried = true;
-                         EXPECT_TRUE(Click(MAINP_STOP));
-                     });
+    plat::test::When(
+        [&] { return sensor.requests().size() >= 2; },
+        [&] {
+            // SEND, GET, GO, the target selectors, the calculation mode and TRY are locked,
+            // and so are the controls that choose the link the loop uses
+            EXPECT_FALSE(Send());
+            EXPECT_FALSE(Get());
+            EXPECT_FALSE(Go());
+            EXPECT_FALSE(SelectTarget(MAINP_EEPROM));
+            EXPECT_FALSE(plat::test::CommitValue(parap(), PARAP_CALCMODE, 2));
+            EXPECT_TRUE(Dimmed(ifp(), INTERFACEP_TRY));
+            EXPECT_TRUE(Dimmed(ifp(), INTERFACEP_DISCARD));
+            for (int c : {INTERFACEP_PROTOCOL, INTERFACEP_COMPORT, INTERFACEP_SERVER, INTERFACEP_PORT})
+                EXPECT_TRUE(Dimmed(ifp(), c)) << c;
+            tried = true;
+            EXPECT_TRUE(Click(MAINP_STOP));
+        });
     ASSERT_TRUE(Go());
     EXPECT_TRUE(tried);
     for (auto o : Orders())

@@ -98,6 +98,10 @@ class V16Test : public ProgramTest {
     }
 };
 
+// The interface panel's controls that choose the link, and TRY.
+const int kLinkControls[] = {v16::INTERFACEP_PROTOCOL, v16::INTERFACEP_COMPORT, v16::INTERFACEP_BAUDRATE,
+                             v16::INTERFACEP_SERVER,   v16::INTERFACEP_PORT,    v16::INTERFACEP_TRY};
+
 class V16Upload : public V16Test, public ::testing::WithParamInterface<std::tuple<Wire, TypeCase>> {};
 
 TEST_P(V16Upload, TheSensorHoldsExactlyTheComputedTables) {
@@ -274,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, V16UploadBusy,
                                            BusyCase{"success_try_dimmed_before", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// While a connect awaits the sensor's version, SEND is dimmed: a second request would be refused.
+// While a connect awaits the sensor's version, SEND is dimmed: a second request would be refused;
+// and the controls that choose the link are dimmed with TRY, so that the link it checks stays.
 TEST_F(V16Test, SendIsDimmedWhileAConnectAwaitsTheVersion) {
     StartWith(Wire::Tcp, kTypes[0].version);
     plat::DisplayPanel(ifp());
@@ -286,9 +291,14 @@ TEST_F(V16Test, SendIsDimmedWhileAConnectAwaitsTheVersion) {
                          EXPECT_TRUE(Dimmed(mainp(), v16::MAINP_SEND));
                          EXPECT_FALSE(Send());
                          EXPECT_FALSE(Dimmed(mainp(), v16::MAINP_LOAD));
+                         for (int c : kLinkControls)
+                             EXPECT_TRUE(Dimmed(ifp(), c)) << c;
+                         EXPECT_FALSE(plat::test::CommitValue(ifp(), v16::INTERFACEP_PROTOCOL, 0));
                      });
     ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
     EXPECT_TRUE(checked);
+    for (int c : kLinkControls)
+        EXPECT_FALSE(Dimmed(ifp(), c)) << c;
     std::string version = kTypes[0].version;
     version.resize(36, ' ');
     EXPECT_EQ(MainStatus(), version);
