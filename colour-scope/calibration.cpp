@@ -58,12 +58,6 @@ std::string AveragingFailedText(int frame, bool missing) {
            " \n Calibration is not possible. \n Nothing was sent to the sensor. ";
 }
 
-// The outcome of a transfer in a message, unless the program is ending: a message opened after a
-// close was asked for would vanish at once.
-void TellOutcome(const char* title, const char* text) {
-    if (!plat::QuitRequested()) plat::MessagePopup(title, text);
-}
-
 void FlushQueues() {
     if (L().comprotocol == 0) {
         plat::FlushInQ(L().comport);

@@ -31,7 +31,7 @@ sensorlink::LinkConfig LinkSetUp() {
     c.showInterfacePanel = [] { ShowChildPanel(1); };
     // CONNECT stops live data; DISCARD waits for a running transfer and reconnects as one.
     c.beforeConnectPanel = [] { S.poll = 0; };
-    c.discardRefused = TransferRunning;
+    c.discardRefused = [] { return TransferRunning() || plat::QuitRequested(); };
     c.beginReconnect = [] { BeginTransfer(); };
     c.endReconnect = EndTransfer;
     c.showHelp = [](int panel, int control) { ShowHelp(panel, control); };

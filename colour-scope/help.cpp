@@ -47,6 +47,10 @@ int OnCommit(int panel, int control, int event, void (*action)()) {
     return 0;
 }
 
+void TellOutcome(const std::string& title, const std::string& text) {
+    if (!plat::QuitRequested()) plat::MessagePopup(title, text);
+}
+
 namespace {
 template <class Callback>
 void AddNamed(std::map<std::string, Callback>& table, const std::string& name, Callback callback) {

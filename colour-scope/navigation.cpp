@@ -50,7 +50,8 @@ void SetButtonsDimmed(int dim) {
     for (int c : {MAINP_GO, MAINP_SEND, MAINP_GET, MAINP_RAM, MAINP_EEPROM, MAINP_FILE})
         plat::SetCtrlAttribute(S.mainpanel, c, plat::ATTR_DIMMED, d);
     plat::SetCtrlAttribute(S.parapanel, PARAP_CALCMODE, plat::ATTR_DIMMED, d);
-    // the link a transfer uses stays as it found it: its controls with TRY, and DISCARD
+    // The link a transfer uses stays as it found it: its controls with TRY, and DISCARD. Nothing
+    // else dims them in this program (a connect holds the lock too), so they come back undimmed.
     for (const sensorlink::PanelControl& c : sensorlink::LinkControls())
         plat::SetCtrlAttribute(c.panel, c.control, plat::ATTR_DIMMED, d);
     plat::SetCtrlAttribute(S.interfacepanel, INTERFACEP_DISCARD, plat::ATTR_DIMMED, d);
@@ -62,19 +63,29 @@ void SetButtonsDimmed(int dim) {
 }
 
 bool BeginTransfer() {
-    if (S.transferDepth > 0 || plat::QuitRequested()) return false;
-    ++S.transferDepth;
+    if (S.transferHeld || plat::QuitRequested()) return false;
+    S.transferHeld = true;
     SetButtonsDimmed(1);
+    // A close that waited among the pending events just run: the transfer does not start.
+    if (plat::QuitRequested()) {
+        EndTransfer();
+        return false;
+    }
     return true;
 }
 
 void EndTransfer() {
-    if (S.transferDepth > 0) --S.transferDepth;
-    if (S.transferDepth == 0) SetButtonsDimmed(0);
+    if (!S.transferHeld) return;
+    S.transferHeld = false;
+    SetButtonsDimmed(0);
 }
 
 bool TransferRunning() {
-    return S.transferDepth > 0;
+    return S.transferHeld;
+}
+
+void StartLoop() {
+    S.poll = plat::QuitRequested() ? 0 : 1;
 }
 
 // ---- transfer target ----

@@ -407,9 +407,9 @@ int CBF_EditColorGroups(int panel, int control, int event, void*, int, int) {
 
 int CBF_Calcmode(int panel, int control, int event, void*, int, int) {
     if (event == plat::EVENT_COMMIT) {
-        if (TransferRunning()) return 0;  // the ring is dimmed while a transfer runs
+        // the ring is dimmed while a transfer runs; nothing changes once the program is ending
+        if (!BeginTransfer()) return 0;
         SelectRamTarget();
-        BeginTransfer();
         SortTableTolerance();
         SendPara();  // the sensor's RAM gets the block and the converted rows at once
         InitCalcMode();

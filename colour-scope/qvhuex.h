@@ -106,9 +106,9 @@ struct State : ParameterVars, Measurement {
     std::array<PanelLine, kPanelSignals> panelLines;
     std::array<int, kPanelSignals> panelLinePlot{};
 
-    // 1 while a transfer holds the button lock (a connect, SEND, GET, GO, the calibration's and the
-    // recorder's transfers, a calculation-mode change), else 0: BeginTransfer refuses a second hold
-    int transferDepth = 0;
+    // true while a transfer holds the button lock (a connect, SEND, GET, GO, the calibration's and
+    // the recorder's transfers, a calculation-mode change): BeginTransfer refuses a second hold
+    bool transferHeld = false;
 
     // mean-value teach: the means as last computed (meanr, meang, meanb, meanx, meany, meanint)
     MeanValues tpMeans;
@@ -142,6 +142,9 @@ void SetButtonsDimmed(int dim);
 bool BeginTransfer();
 void EndTransfer();
 bool TransferRunning();
+// Sets `poll` for a live or recording loop about to start: 1, or 0 once a close of the program was
+// asked for, so that no loop starts after it.
+void StartLoop();
 // The three selectors and `target` to RAM.
 void SelectRamTarget();
 
@@ -281,6 +284,9 @@ int CBF_PanelNoAction(int panel, int event, void* cbd, int e1, int e2);
 // The callback of a control that commits or gives its help: `action` on EVENT_COMMIT, the help text
 // on EVENT_RIGHT_CLICK, nothing else; returns 0.
 int OnCommit(int panel, int control, int event, void (*action)());
+// The outcome of an action in a message, unless the program is ending: a message opened after a
+// close was asked for would vanish at once.
+void TellOutcome(const std::string& title, const std::string& text);
 // Adds a callback to the table under its name. A name registered before is a fault of the program's
 // table and throws std::logic_error naming it, instead of dropping one of the two callbacks.
 void AddCallback(std::map<std::string, plat::CtrlCallbackPtr>& table, const std::string& name,

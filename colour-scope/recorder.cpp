@@ -91,7 +91,7 @@ bool UsablePath(const std::string& path, std::string& why) {
 }
 
 void ShowWriteFailure(const std::string& why) {
-    plat::MessagePopup("ATTENTION!", "The record file could not be written!\n" + why);
+    TellOutcome("ATTENTION!", "The record file could not be written!\n" + why);
 }
 
 // A failed write ends the run (once) and says so.
@@ -104,7 +104,7 @@ void RecordFailed(const std::string& why) {
 
 // The end of a START or START TRIG run: the success text only when every line was written.
 void EndOfRun() {
-    if (S.recordError.empty()) plat::MessagePopup("INFO!", kFileSavedText);
+    if (S.recordError.empty()) TellOutcome("INFO!", kFileSavedText);
 }
 
 // Appends one data line of the current frame; says why not.
@@ -282,7 +282,7 @@ void SlowDown() {
 }
 
 void RecordFrame() {
-    S.poll = 1;
+    StartLoop();
     S.otcrec = 0;
     CalcRecTime();
     double c = 0.0;
@@ -345,7 +345,8 @@ void Record() {
 void TriggeredRecord() {
     L().order = AutoSendOrder;
     FillTxBuf(AutoSendOrder, 1, 0, 0);
-    S.poll = 1;
+    StartLoop();
+    if (S.poll == 0) return;  // the program is ending: the sensor is not told to send
     if (!sensorlink::WriteFrameNoReply() || L().nBytesW != SensorFrame::kBytes) {
         sensorlink::SetPopupTimeout();  // the sensor was not told to send: nothing will come
         return;

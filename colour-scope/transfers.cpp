@@ -92,7 +92,7 @@ void GetDataFrame() {
 }
 
 void GetData() {
-    S.poll = plat::QuitRequested() ? 0 : 1;  // once the program is to end, no loop starts
+    StartLoop();
     while (S.poll == 1) {
         L().order = ReadDataOrder;
         FillTxBuf(ReadDataOrder, 0, 0, 0);

@@ -1,6 +1,7 @@
 // A close of QvHuex3V63 asked for while an action runs: the action ends as the technician can rely
 // on (a write is never cut short), no loop starts afterwards, no message opens that the ending
 // program would close at once, and the event loop ends as soon as the action has returned.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -44,6 +45,20 @@ class CloseTest : public ColourTest, public ::testing::WithParamInterface<CloseC
         ASSERT_TRUE(plat::test::CommitValue(S.calibpanel, CALIBP_MAXDELTA, 600));
     }
     bool Calculate() { return plat::test::Click(S.calibpanel, CALIBP_CALCULATE); }
+    // The recorder, timed without end, one value a second, into record.dat.
+    void OpenRecorder() {
+        ASSERT_TRUE(Click(MAINP_RECORDER));
+        ASSERT_TRUE(plat::test::CommitValue(S.recpanel, RECP_MODE, 1));
+        ASSERT_TRUE(plat::test::CommitValue(S.recpanel, RECP_INTERVAL, 1));
+        popups.files = {RecordFile()};
+        ASSERT_TRUE(plat::test::Click(S.recpanel, RECP_SELFILE));
+        popups.files.clear();
+    }
+    std::string RecordFile() const { return dir.file("record.dat"); }
+    std::size_t RecordLines() const {
+        const std::string text = testsupport::ReadFile(RecordFile());
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
     std::size_t Count(std::uint16_t order) const {
         std::size_t n = 0;
         for (std::uint16_t o : Orders())
@@ -108,6 +123,23 @@ const CloseCase kCases[] = {
     // GO: the loop ends with the frame it awaits.
     {"GO", [](CloseTest&) {}, [](CloseTest& t) { return t.Go(); }, 3,
      [](CloseTest& t) { EXPECT_EQ(t.Orders(), std::vector<std::uint16_t>(3, ReadDataOrder)); }},
+    // START on the recorder: the frame awaited is its line, then the run ends without its message.
+    {"START_record", [](CloseTest& t) { t.OpenRecorder(); },
+     [](CloseTest&) { return plat::test::Click(S.recpanel, RECP_START); }, 3,
+     [](CloseTest& t) {
+         EXPECT_EQ(t.Orders(), std::vector<std::uint16_t>(3, ReadDataOrder));
+         EXPECT_EQ(t.RecordLines(), 1u + 3u) << "the header and a line for each frame";
+     }},
+    // A close still waiting among the events when the click comes is seen as the transfer takes the
+    // lock: nothing starts.
+    {"SEND_closed_before", [](CloseTest&) {}, [](CloseTest& t) { return t.Send(); }, 0,
+     [](CloseTest& t) { EXPECT_TRUE(t.Orders().empty()); }},
+    {"START_record_closed_before", [](CloseTest& t) { t.OpenRecorder(); },
+     [](CloseTest&) { return plat::test::Click(S.recpanel, RECP_START); }, 0,
+     [](CloseTest& t) {
+         EXPECT_TRUE(t.Orders().empty());
+         EXPECT_EQ(t.RecordLines(), 1u) << "the header alone";
+     }},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<CloseCase>& info) {

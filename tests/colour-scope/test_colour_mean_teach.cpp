@@ -153,7 +153,7 @@ TEST_F(MeanTeachPanel, OpeningWhileGoRunsStartsNoSecondLoop) {
     int loopsBefore = 0;
     plat::test::When([] { return S.poll == 1; },
                      [&] {
-                         loopsBefore = S.transferDepth;
+                         loopsBefore = S.transferHeld ? 1 : 0;
                          opened = plat::test::Click(ttp(),
                                                     TTP_TEACHMEANVAL);  // returns at once: GO's loop goes on
                          EXPECT_EQ(S.poll, 1);
