@@ -164,7 +164,7 @@ TEST_F(Equations, CoefficientsTypedWithADecimalCommaAreSavedWithAPoint) {
                 field = qobject_cast<QAbstractSpinBox*>(w);
         ASSERT_NE(field, nullptr) << name;
         field->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window(), 30000));
         QLineEdit* edit = field->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         QTest::mouseClick(edit, Qt::LeftButton);

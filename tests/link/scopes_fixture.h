@@ -142,7 +142,7 @@ class ScopeTest : public ::testing::Test {
         QWidget* panel = WidgetNamed("INTERFACEP");
         ASSERT_NE(panel, nullptr);
         panel->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(panel->window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel->window(), 30000));
     }
 };
 

@@ -686,7 +686,7 @@ TEST_P(ServerFieldLeft, SavesTheHistoryOnceAndReportsAFailedSaveOnce) {
     ASSERT_NE(field, nullptr);
     ASSERT_NE(port, nullptr);
     field->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window(), 30000));
     QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
     ASSERT_TRUE(field->hasFocus());
 

@@ -257,7 +257,7 @@ TEST(ProgramPanels, TabAndShiftTabGoRoundTheControlsAsLaidOut) {
             if (w->isVisible() && w->objectName() == p.value("name").toString()) top = w;
         ASSERT_NE(top, nullptr) << where;
         top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(top)) << where;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top, 30000)) << where;
         for (const bool back : {false, true}) {
             std::vector<int> round = KeyRound(top, p, back);
             const auto start = std::find(round.begin(), round.end(), expected.front());

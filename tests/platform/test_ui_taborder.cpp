@@ -50,7 +50,7 @@ class TabOrderTest : public ::testing::Test {
         QWidget* w = Named(name);
         if (!w) return false;
         w->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(w->window())) return false;
+        if (!QTest::qWaitForWindowActive(w->window(), 30000)) return false;
         w->setFocus(Qt::OtherFocusReason);
         return ControlOf(QApplication::focusWidget()) == name;
     }

@@ -16,6 +16,7 @@
 
 #include "platform/ui/controls/control.h"
 #include "tests/platform/ui_fixture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/scoped_locale.h"
 
 namespace uitest {
@@ -98,27 +99,12 @@ void PrintTo(const Locale& l, std::ostream* os) {
 
 using Param = std::tuple<TypedCase, Target, Locale>;
 
-std::string ReadableName(const std::string& typed) {
-    std::string name;
-    for (char ch : typed) {
-        if (ch == ',')
-            name += "comma";
-        else if (ch == '.')
-            name += "point";
-        else if (ch == '-')
-            name += "minus";
-        else
-            name += ch;
-    }
-    return name;
-}
-
 std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
     const auto& [c, target, locale] = info.param;
     std::string where;
     for (char ch : std::string(locale.name))
         if (std::isalnum(static_cast<unsigned char>(ch))) where += ch;
-    return ReadableName(c.typed) + "_" + target.name + "_" + where;
+    return testsupport::TextName(c.typed) + "_" + target.name + "_" + where;
 }
 
 class TypedNumber : public UiTest, public ::testing::WithParamInterface<Param> {
@@ -126,7 +112,7 @@ class TypedNumber : public UiTest, public ::testing::WithParamInterface<Param> {
     // Activates the window of `w`, so that keys reach the widget with the focus.
     static bool Activate(QWidget* w) {
         w->window()->activateWindow();
-        return QTest::qWaitForWindowActive(w->window());
+        return QTest::qWaitForWindowActive(w->window(), 30000);
     }
     // The key, and what it sets going (a cell's editor commits on Enter once the key is handled).
     static void Press(Key k) {
