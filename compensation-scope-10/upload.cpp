@@ -21,18 +21,16 @@ bool SendParaDataP(int n) {
 std::vector<comp::PanelControl> UploadBusyControls(int n) {
     const PanelIds& ids = IdsOf(n);
     const int p = S.datapanel[static_cast<std::size_t>(n)];
-    std::vector<comp::PanelControl> controls = {{p, ids.send},
-                                                {p, ids.calcCurves},
-                                                {p, ids.calcCalib},
-                                                {p, ids.saveEqu},
-                                                {p, ids.getEqu},
-                                                {p, ids.temp},
-                                                {S.mainpanel, MAINP_SENSOR},
-                                                {S.mainpanel, MAINP_CONNECT},
-                                                {S.interfacepanel, INTERFACEP_DISCARD}};
-    for (const comp::PanelControl& c : sensorlink::LinkControls())  // the link stays as the upload found it
-        controls.push_back(c);
-    return controls;
+    // the link stays as the upload found it
+    return sensorlink::WithLinkControls({{p, ids.send},
+                                         {p, ids.calcCurves},
+                                         {p, ids.calcCalib},
+                                         {p, ids.saveEqu},
+                                         {p, ids.getEqu},
+                                         {p, ids.temp},
+                                         {S.mainpanel, MAINP_SENSOR},
+                                         {S.mainpanel, MAINP_CONNECT},
+                                         {S.interfacepanel, INTERFACEP_DISCARD}});
 }
 
 }  // namespace v10

@@ -95,13 +95,11 @@ void InitAll() {
 }
 
 std::vector<comp::PanelControl> UploadBusyControls() {
-    std::vector<comp::PanelControl> controls = {{S.mainpanel, MAINP_SEND},
-                                                {S.mainpanel, MAINP_LOAD},
-                                                {S.mainpanel, MAINP_SENSOR},
-                                                {S.mainpanel, MAINP_CONNECT}};
-    for (const comp::PanelControl& c : sensorlink::LinkControls())  // the link stays as the upload found it
-        controls.push_back(c);
-    return controls;
+    // the link stays as the upload found it
+    return sensorlink::WithLinkControls({{S.mainpanel, MAINP_SEND},
+                                         {S.mainpanel, MAINP_LOAD},
+                                         {S.mainpanel, MAINP_SENSOR},
+                                         {S.mainpanel, MAINP_CONNECT}});
 }
 
 std::vector<comp::PanelControl> ConnectBusyControls() {

@@ -165,6 +165,12 @@ std::vector<PanelControl> LinkControls() {
     return controls;
 }
 
+std::vector<PanelControl> WithLinkControls(std::vector<PanelControl> controls) {
+    const std::vector<PanelControl> link = LinkControls();
+    controls.insert(controls.end(), link.begin(), link.end());
+    return controls;
+}
+
 void BuildSettingsPaths(const std::string& programDir) {
     SetPath(g.ipComboBoxFileName, programDir, kServerHistoryFile);
     SetPath(g.conSettingsFileName, programDir, kConnectionSettingsFile);

@@ -187,6 +187,8 @@ class DimmedWhileBusy {
 // connect dims them while it runs, so that nothing on the connection panel changes the link that a
 // running transfer uses.
 std::vector<PanelControl> LinkControls();
+// `controls` followed by the link's controls: a program's list of what a transfer dims.
+std::vector<PanelControl> WithLinkControls(std::vector<PanelControl> controls);
 
 // ---- connection panel and files (gui) ----
 void BuildSettingsPaths(const std::string& programDir);
