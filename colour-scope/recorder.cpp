@@ -388,10 +388,10 @@ int CBF_ButtonSelRecFile(int panel, int control, int event, void*, int, int) {
 
 int CBF_ButtonStartRecord(int panel, int control, int event, void*, int, int) {
     return OnCommit(panel, control, event, [] {
-        if (!BeginTransfer()) return;
-        InitPanelGraph();
-        Record();
-        EndTransfer();
+        RunTransfer([] {
+            InitPanelGraph();
+            Record();
+        });
     });
 }
 
@@ -404,22 +404,21 @@ int CBF_ButtonStartTrigRec(int panel, int control, int event, void*, int, int) {
         const int sure =
             plat::ConfirmPopup("ATTENTION!", "Are you sure, that you have selected the right file name?");
         if (sure != 1) return;
-        if (!BeginTransfer()) return;
-        TakePathFromTextBox();
-        plat::MessagePopup("ATTENTION!", OpenFileNotice(42));
-        S.recordError.clear();
-        std::string why;
-        if (!UsablePath(S.file_name, why)) {
-            RecordFailed(why);
-            EndTransfer();
-            return;
-        }
-        plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kRunningColour);
-        TriggeredRecord();
-        StopAutoSend();
-        EndOfRun();
-        plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kIdleColour);
-        EndTransfer();
+        RunTransfer([] {
+            TakePathFromTextBox();
+            plat::MessagePopup("ATTENTION!", OpenFileNotice(42));
+            S.recordError.clear();
+            std::string why;
+            if (!UsablePath(S.file_name, why)) {
+                RecordFailed(why);
+                return;
+            }
+            plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kRunningColour);
+            TriggeredRecord();
+            StopAutoSend();
+            EndOfRun();
+            plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kIdleColour);
+        });
     });
 }
 
@@ -450,7 +449,7 @@ int CBF_EditSelectDataRec(int panel, int control, int event, void*, int, int) {
 }
 
 int CBF_EditInterval(int panel, int control, int event, void*, int, int) {
-    return OnCommit(panel, control, event, CalcRecTime);
+    return OnCommit(panel, control, event, [] { CalcRecTime(); });
 }
 
 int CBF_EditRecVal(int panel, int control, int event, void*, int, int) {
