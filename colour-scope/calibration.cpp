@@ -211,56 +211,44 @@ void GetCalibData() {
 // ---- callbacks ----
 
 int CBF_ButtonCalcCF(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (TransferRunning()) return 0;
-        if (plat::ConfirmPopup(kPowerTitle, kPowerText) == 0) return 0;
-        if (!BeginTransfer()) return 0;
-        // After a No, a refused calculation or a failed averaging nothing is sent.
-        const CalcOutcome calc = CalcCF();
-        if (calc == CalcOutcome::Passed) {
-            bool sent = SendCF();
-            plat::PauseWithoutEvents(kCalibPause);
-            if (sent) sent = Send3rdRoot();
-            plat::PauseWithoutEvents(kCalibPause);
-            if (sent) {
-                TellOutcome(kCfPassedTitle, kCfPassedText);
-                GetCalibData();  // the live loop runs until it is stopped
-            } else {
-                TellOutcome(kIncompleteTitle, kIncompleteText);
+    return OnCommit(panel, control, event, [] {
+        if (TransferRunning()) return;
+        if (plat::ConfirmPopup(kPowerTitle, kPowerText) == 0) return;
+        RunTransfer([] {
+            // After a No, a refused calculation or a failed averaging nothing is sent.
+            const CalcOutcome calc = CalcCF();
+            if (calc == CalcOutcome::Passed) {
+                bool sent = SendCF();
+                plat::PauseWithoutEvents(kCalibPause);
+                if (sent) sent = Send3rdRoot();
+                plat::PauseWithoutEvents(kCalibPause);
+                if (sent) {
+                    TellOutcome(kCfPassedTitle, kCfPassedText);
+                    GetCalibData();  // the live loop runs until it is stopped
+                } else {
+                    TellOutcome(kIncompleteTitle, kIncompleteText);
+                }
+            } else if (calc == CalcOutcome::Refused) {
+                // The panel goes live again all the same, so that the technician sees the raw
+                // values while setting up the target, the POWER value or the limits for the next
+                // try.
+                GetCalibData();
             }
-        } else if (calc == CalcOutcome::Refused) {
-            // The panel goes live again all the same, so that the technician sees the raw values
-            // while setting up the target, the POWER value or the limits for the next try.
-            GetCalibData();
-        }
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+        });
+    });
 }
 
 int CBF_ButtonSendCF(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (!BeginTransfer()) return 0;
-        const bool sent = SendCF() && Send3rdRoot();
-        if (!sent) TellOutcome(kIncompleteTitle, kIncompleteText);
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    return OnCommit(panel, control, event, [] {
+        RunTransfer([] {
+            const bool sent = SendCF() && Send3rdRoot();
+            if (!sent) TellOutcome(kIncompleteTitle, kIncompleteText);
+        });
+    });
 }
 
 int CBF_ButtonGetCF(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (!BeginTransfer()) return 0;
-        GetCF();
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    return OnCommit(panel, control, event, [] { RunTransfer(GetCF); });
 }
 
 }  // namespace colourscope

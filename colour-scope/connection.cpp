@@ -44,33 +44,20 @@ void ConnectTheLink() {
     L.interfacepanel = S.interfacepanel;
     sensorlink::BuildSettingsPaths(S.proj_dir);
     sensorlink::PrepareInterfacePanel();
-    if (BeginTransfer()) {
-        sensorlink::TryToConnect();
-        EndTransfer();
-    }
+    RunTransfer(sensorlink::TryToConnect);
 }
 
 // ---- the interface panel's buttons as this program has them ----
 
 int CBF_ButtonTryToConnect(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (!BeginTransfer()) return 0;
-        sensorlink::TryToConnect();
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    return OnCommit(panel, control, event, [] { RunTransfer(sensorlink::TryToConnect); });
 }
 
 int CBF_ButtonAccept(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         sensorlink::SaveCommunicationSettings();
         ShowChildPanel(2);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 }  // namespace colourscope

@@ -39,7 +39,7 @@ int CBF_PanelNoAction(int, int, void*, int, int) {
     return 0;
 }
 
-int OnCommit(int panel, int control, int event, void (*action)()) {
+int OnCommit(int panel, int control, int event, const std::function<void()>& action) {
     if (event == plat::EVENT_COMMIT)
         action();
     else if (event == plat::EVENT_RIGHT_CLICK)

@@ -184,11 +184,11 @@ int CBF_ButtonTeachMeanVal(int panel, int control, int event, void*, int, int) {
         InitTeachPanel();
         // The live loop runs while the panel is open, unless one runs already or another transfer
         // holds the link.
-        if (S.poll == 0 && BeginTransfer()) {
-            InitGraphs();
-            GetData();  // returns when the loop stops
-            EndTransfer();
-        }
+        if (S.poll == 0)
+            RunTransfer([] {
+                InitGraphs();
+                GetData();  // returns when the loop stops
+            });
     });
 }
 
@@ -197,19 +197,16 @@ int CBF_ButtonTpCapture(int panel, int control, int event, void*, int, int) {
 }
 
 int CBF_ButtonTpUndo(int panel, int control, int event, void*, int, int) {
-    return OnCommit(panel, control, event, UndoCapture);
+    return OnCommit(panel, control, event, [] { UndoCapture(); });
 }
 
 int CBF_ButtonTpResetTable(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [panel] {
         plat::SetCtrlAttribute(panel, TEACHP_RESET, plat::ATTR_CMD_BUTTON_COLOR, kResetFlashColour);
         plat::ProcessSystemEvents();
         ResetTpTable();
         plat::SetCtrlAttribute(panel, TEACHP_RESET, plat::ATTR_CMD_BUTTON_COLOR, kButtonColour);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 int CBF_ButtonTpTeachToTable(int panel, int control, int event, void*, int, int) {

@@ -84,6 +84,13 @@ bool TransferRunning() {
     return S.transferHeld;
 }
 
+bool RunTransfer(const std::function<void()>& work) {
+    if (!BeginTransfer()) return false;
+    work();
+    EndTransfer();
+    return true;
+}
+
 void StartLoop() {
     S.poll = plat::QuitRequested() ? 0 : 1;
 }
@@ -132,85 +139,65 @@ int CBF_SelectFILE(int panel, int control, int event, void*, int, int) {
 
 // ---- tab buttons ----
 
-namespace {
-int ShowChildOnCommit(int panel, int control, int event, int child) {
-    if (event == plat::EVENT_COMMIT)
-        ShowChildPanel(child);
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
-}
-}  // namespace
-
 int CBF_ButtonPara(int panel, int control, int event, void*, int, int) {
-    return ShowChildOnCommit(panel, control, event, 2);
+    return OnCommit(panel, control, event, [] { ShowChildPanel(2); });
 }
 int CBF_ButtonTeachTable(int panel, int control, int event, void*, int, int) {
-    return ShowChildOnCommit(panel, control, event, 3);
+    return OnCommit(panel, control, event, [] { ShowChildPanel(3); });
 }
 int CBF_ButtonColorGroups(int panel, int control, int event, void*, int, int) {
-    return ShowChildOnCommit(panel, control, event, 4);
+    return OnCommit(panel, control, event, [] { ShowChildPanel(4); });
 }
 int CBF_ButtonRecorder(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) PrepareRecordPanel();
-    return ShowChildOnCommit(panel, control, event, 5);
+    return OnCommit(panel, control, event, [] {
+        PrepareRecordPanel();
+        ShowChildPanel(5);
+    });
 }
 int CBF_ButtonCalibrate(int panel, int control, int event, void*, int, int) {
-    return ShowChildOnCommit(panel, control, event, 6);
+    return OnCommit(panel, control, event, [] { ShowChildPanel(6); });
 }
 int CBF_ButtonTableAttr(int panel, int control, int event, void*, int, int) {
-    return ShowChildOnCommit(panel, control, event, 7);
+    return OnCommit(panel, control, event, [] { ShowChildPanel(7); });
 }
 
 // ---- SEND, GET, GO, STOP ----
 
 int CBF_ButtonSend(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (!BeginTransfer()) return 0;
-        if (S.target == DATFILE)
-            SendParaToFile();
-        else
-            SendPara();
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    return OnCommit(panel, control, event, [] {
+        RunTransfer([] {
+            if (S.target == DATFILE)
+                SendParaToFile();
+            else
+                SendPara();
+        });
+    });
 }
 
 int CBF_ButtonGet(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (!BeginTransfer()) return 0;
-        if (S.target == DATFILE)
-            ReadParaFromFile();
-        else
-            GetPara();
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    return OnCommit(panel, control, event, [] {
+        RunTransfer([] {
+            if (S.target == DATFILE)
+                ReadParaFromFile();
+            else
+                GetPara();
+        });
+    });
 }
 
 int CBF_ButtonGo(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
-        if (!BeginTransfer()) return 0;
-        GetPanelValues();
-        InitGraphs();
-        GetData();  // returns when the loop ends
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    return OnCommit(panel, control, event, [] {
+        RunTransfer([] {
+            GetPanelValues();
+            InitGraphs();
+            GetData();  // returns when the loop ends
+        });
+    });
 }
 
 int CBF_ButtonStop(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT)
-        S.poll = 0;  // the live loop ends after its current frame
-    else if (event == plat::EVENT_RIGHT_CLICK)
-        ShowHelp(panel, control);
-    return 0;
+    // the live loop ends after its current frame
+    return OnCommit(panel, control, event, [] { S.poll = 0; });
 }
 
 // ---- the main panel and the sensor identification ----
@@ -226,15 +213,12 @@ int CBF_MAINP(int, int event, void*, int, int) {
 }
 
 int CBF_EditID(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [panel, control] {
         plat::GetCtrlVal(panel, control, S.sensorId, sizeof S.sensorId);
         plat::SetCtrlVal(S.colbigpanel, COLBIGP_SENSORID, S.sensorId);
         plat::SetCtrlVal(S.grpbigpanel, GRPBIGP_SENSORID, S.sensorId);
         plat::SetCtrlVal(S.recpanel, RECP_SENSORID, S.sensorId);
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+    });
 }
 
 }  // namespace colourscope

@@ -406,20 +406,17 @@ int CBF_EditColorGroups(int panel, int control, int event, void*, int, int) {
 }
 
 int CBF_Calcmode(int panel, int control, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) {
+    return OnCommit(panel, control, event, [] {
         // the ring is dimmed while a transfer runs; nothing changes once the program is ending
-        if (!BeginTransfer()) return 0;
-        SelectRamTarget();
-        SortTableTolerance();
-        SendPara();  // the sensor's RAM gets the block and the converted rows at once
-        InitCalcMode();
-        InitEvalMode();
-        InitTeachPanel();
-        EndTransfer();
-    } else if (event == plat::EVENT_RIGHT_CLICK) {
-        ShowHelp(panel, control);
-    }
-    return 0;
+        RunTransfer([] {
+            SelectRamTarget();
+            SortTableTolerance();
+            SendPara();  // the sensor's RAM gets the block and the converted rows at once
+            InitCalcMode();
+            InitEvalMode();
+            InitTeachPanel();
+        });
+    });
 }
 
 }  // namespace colourscope

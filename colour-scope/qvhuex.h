@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -142,6 +143,9 @@ void SetButtonsDimmed(int dim);
 bool BeginTransfer();
 void EndTransfer();
 bool TransferRunning();
+// A transfer's bracket: `work` runs between BeginTransfer and EndTransfer. False, running nothing,
+// when BeginTransfer refuses the lock.
+bool RunTransfer(const std::function<void()>& work);
 // Sets `poll` for a live or recording loop about to start: 1, or 0 once a close of the program was
 // asked for, so that no loop starts after it.
 void StartLoop();
@@ -283,7 +287,7 @@ int CBF_HelpOnly(int panel, int control, int event, void* cbd, int e1, int e2);
 int CBF_PanelNoAction(int panel, int event, void* cbd, int e1, int e2);
 // The callback of a control that commits or gives its help: `action` on EVENT_COMMIT, the help text
 // on EVENT_RIGHT_CLICK, nothing else; returns 0.
-int OnCommit(int panel, int control, int event, void (*action)());
+int OnCommit(int panel, int control, int event, const std::function<void()>& action);
 // The outcome of an action in a message, unless the program is ending: a message opened after a
 // close was asked for would vanish at once.
 void TellOutcome(const std::string& title, const std::string& text);

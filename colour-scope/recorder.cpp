@@ -102,6 +102,20 @@ void RecordFailed(const std::string& why) {
     ShowWriteFailure(why);
 }
 
+// The start of a START or START TRIG run: the notice about the record file, the run's error
+// cleared and the file's path checked. False, the run failed with the reason, when the path is not
+// usable.
+bool StartOfRun(int noticeBlanks) {
+    plat::MessagePopup("ATTENTION!", OpenFileNotice(noticeBlanks));
+    S.recordError.clear();
+    std::string why;
+    if (!UsablePath(S.file_name, why)) {
+        RecordFailed(why);
+        return false;
+    }
+    return true;
+}
+
 // The end of a START or START TRIG run: the success text only when every line was written.
 void EndOfRun() {
     if (S.recordError.empty()) TellOutcome("INFO!", kFileSavedText);
@@ -321,13 +335,7 @@ void Record() {
     TakePathFromTextBox();
     if (plat::ConfirmPopup("ATTENTION!", "Are you sure, that you have selected the right file name?") != 1)
         return;
-    plat::MessagePopup("ATTENTION!", OpenFileNotice(34));
-    S.recordError.clear();
-    std::string why;
-    if (!UsablePath(S.file_name, why)) {
-        RecordFailed(why);
-        return;
-    }
+    if (!StartOfRun(34)) return;
     for (int c : {RECP_INTERVAL, RECP_VALUES})
         plat::SetCtrlAttribute(S.recpanel, c, plat::ATTR_CTRL_MODE, plat::VAL_INDICATOR);
     plat::SetCtrlAttribute(S.recpanel, RECP_START, plat::ATTR_CMD_BUTTON_COLOR, kRunningColour);
@@ -388,10 +396,10 @@ int CBF_ButtonSelRecFile(int panel, int control, int event, void*, int, int) {
 
 int CBF_ButtonStartRecord(int panel, int control, int event, void*, int, int) {
     return OnCommit(panel, control, event, [] {
-        if (!BeginTransfer()) return;
-        InitPanelGraph();
-        Record();
-        EndTransfer();
+        RunTransfer([] {
+            InitPanelGraph();
+            Record();
+        });
     });
 }
 
@@ -404,22 +412,15 @@ int CBF_ButtonStartTrigRec(int panel, int control, int event, void*, int, int) {
         const int sure =
             plat::ConfirmPopup("ATTENTION!", "Are you sure, that you have selected the right file name?");
         if (sure != 1) return;
-        if (!BeginTransfer()) return;
-        TakePathFromTextBox();
-        plat::MessagePopup("ATTENTION!", OpenFileNotice(42));
-        S.recordError.clear();
-        std::string why;
-        if (!UsablePath(S.file_name, why)) {
-            RecordFailed(why);
-            EndTransfer();
-            return;
-        }
-        plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kRunningColour);
-        TriggeredRecord();
-        StopAutoSend();
-        EndOfRun();
-        plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kIdleColour);
-        EndTransfer();
+        RunTransfer([] {
+            TakePathFromTextBox();
+            if (!StartOfRun(42)) return;
+            plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kRunningColour);
+            TriggeredRecord();
+            StopAutoSend();
+            EndOfRun();
+            plat::SetCtrlAttribute(S.recpanel, RECP_STARTTRIG, plat::ATTR_CMD_BUTTON_COLOR, kIdleColour);
+        });
     });
 }
 
@@ -450,7 +451,7 @@ int CBF_EditSelectDataRec(int panel, int control, int event, void*, int, int) {
 }
 
 int CBF_EditInterval(int panel, int control, int event, void*, int, int) {
-    return OnCommit(panel, control, event, CalcRecTime);
+    return OnCommit(panel, control, event, [] { CalcRecTime(); });
 }
 
 int CBF_EditRecVal(int panel, int control, int event, void*, int, int) {

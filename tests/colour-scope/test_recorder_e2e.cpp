@@ -19,6 +19,7 @@
 #include "platform/rs232/rs232.h"
 #include "tests/colour-scope/colour_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/reply_frame.h"
 
 using namespace colourtest;
 using sim::Fault;
@@ -398,9 +399,7 @@ TEST_F(Recorder, AReplyThatIsNoDataFrameIsNeverALine) {
     StartRecorder(Wire::Tcp, 1);
     ASSERT_TRUE(plat::test::CommitValue(recp(), RECP_INTERVAL, 1));
     sensor.setDataBlock(NumberedBlock(1));
-    std::string bad(36, '\0');
-    bad[1] = static_cast<char>(0xAA);
-    bad[3] = 3;  // a parameter reply where data was asked
+    const std::string bad = testsupport::ReplyFrame(3);  // a parameter reply where data was asked
     sensor.pushFault(Fault::replaceReply(bad).atRequest(sensor.requestCount() + 2));
     testsupport::SensorClock fast(sensor, 20);
     ASSERT_TRUE(RecClick(RECP_START));

@@ -4,15 +4,14 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QLineEdit>
 #include <QLocale>
-#include <QTest>
 #include <clocale>
 
 #include "compensation/equation_file.h"
 #include "tests/compensation-scope-10/v10_fixture.h"
 #include "tests/support/huge_file.h"
 #include "tests/support/scoped_locale.h"
+#include "tests/support/typed_keys.h"
 
 using namespace v10test;
 
@@ -163,14 +162,7 @@ TEST_F(Equations, CoefficientsTypedWithADecimalCommaAreSavedWithAPoint) {
             if (w->objectName() == QString::fromStdString(name) && w->isVisible())
                 field = qobject_cast<QAbstractSpinBox*>(w);
         ASSERT_NE(field, nullptr) << name;
-        field->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window(), 30000));
-        QLineEdit* edit = field->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        edit->selectAll();
-        QTest::keyClicks(field, t.keys);
-        QTest::keyClick(field, t.then);
+        ASSERT_NO_FATAL_FAILURE(testsupport::TypeKeysInto(field, t.keys, t.then)) << name;
     }
     EXPECT_EQ(Real(p, v10::CoefCtrl(0, 0)), 1.5);
     EXPECT_EQ(plat::test::ShownText(p, v10::CoefCtrl(0, 0)), "1.5");

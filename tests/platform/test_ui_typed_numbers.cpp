@@ -18,6 +18,7 @@
 #include "tests/platform/ui_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/scoped_locale.h"
+#include "tests/support/typed_keys.h"
 
 namespace uitest {
 namespace {
@@ -109,31 +110,13 @@ std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
 
 class TypedNumber : public UiTest, public ::testing::WithParamInterface<Param> {
   protected:
-    // Activates the window of `w`, so that keys reach the widget with the focus.
-    static bool Activate(QWidget* w) {
-        w->window()->activateWindow();
-        return QTest::qWaitForWindowActive(w->window(), 30000);
-    }
-    // The key, and what it sets going (a cell's editor commits on Enter once the key is handled).
-    static void Press(Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k == Key::Enter ? Qt::Key_Return : Qt::Key_Tab);
-        QCoreApplication::processEvents();
-    }
+    static Qt::Key QtKey(Key k) { return k == Key::Enter ? Qt::Key_Return : Qt::Key_Tab; }
 
     // Clicks into the field, selects its text and types the keys.
     void TypeIntoField(const Target& t, const TypedCase& c) {
         ASSERT_EQ(SetCtrlVal(kinds, t.control, kStart), 0);
         auto* field = WidgetNamed<QAbstractSpinBox>(t.control == NUM_DBL ? "NUM_DBL" : "NUM_USHORT");
-        ASSERT_NE(field, nullptr);
-        ASSERT_TRUE(Activate(field));
-        QLineEdit* edit = field->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        ASSERT_TRUE(field->hasFocus());
-        edit->selectAll();
-        QTest::keyClicks(field, c.typed);
-        EXPECT_EQ(edit->text().toStdString(), c.typed) << "every key typed stands in the field";
-        Press(c.then);
+        testsupport::TypeKeysInto(field, c.typed, QtKey(c.then));
     }
 
     // Makes the cell the current one and types the keys: the first opens its editor, as any key on
@@ -142,7 +125,7 @@ class TypedNumber : public UiTest, public ::testing::WithParamInterface<Param> {
         ASSERT_EQ(SetTableCellVal(tables, t.control, MakePoint(t.column, t.row), kStart), 0);
         auto* table = WidgetNamed<QTableWidget>("GRID");
         ASSERT_NE(table, nullptr);
-        ASSERT_TRUE(Activate(table));
+        ASSERT_TRUE(testsupport::ActivateWindowOf(table));
         table->setFocus(Qt::MouseFocusReason);
         table->setCurrentCell(t.row - 1, t.column - 1);
         const std::string typed = c.typed;
@@ -151,7 +134,7 @@ class TypedNumber : public UiTest, public ::testing::WithParamInterface<Param> {
         ASSERT_NE(editor, nullptr) << "a key opens the cell's editor";
         QTest::keyClicks(editor, QString::fromStdString(typed.substr(1)));
         EXPECT_EQ(editor->text().toStdString(), c.typed) << "every key typed stands in the cell";
-        Press(c.then);
+        testsupport::PressKey(QtKey(c.then));
     }
 };
 

@@ -19,6 +19,7 @@
 
 #include "sim/sensor_sim.h"
 #include "sim_peer.h"
+#include "tests/support/reply_frame.h"
 #include "tests/support/scoped_locale.h"
 
 extern char** environ;
@@ -35,13 +36,7 @@ using sim::ParameterSet;
 using sim::PathOptions;
 using sim::PathPoint;
 using sim::Store;
-
-// A reply frame: 0x00AA, the order, the payload, zeros.
-Bytes reply(std::uint16_t order, const std::vector<std::uint16_t>& payload = {}) {
-    Bytes f = frame(order, payload);
-    f[1] = char(0xAA);
-    return f;
-}
+using testsupport::ReplyFrame;
 
 template <std::size_t N>
 std::vector<std::uint16_t> vec(const std::array<std::uint16_t, N>& a) {
@@ -145,15 +140,15 @@ const std::vector<OrderCase> kOrderCases = {
          EXPECT_EQ(s.teachRow(14), (sim::TeachRow{1, 2, 3, 4, 5, 6}));
      }},
     {"WriteTeachRowBeyondTheTable", frame(2, rowFrame(15, {1, 2, 3, 4, 5, 6})), echo, ramAndEepromAsKnown},
-    {"ReadParameters", frame(3, kFiller), [](const Bytes&) { return reply(3, vec(knownRam().parameters)); },
-     ramAndEepromAsKnown},
+    {"ReadParameters", frame(3, kFiller),
+     [](const Bytes&) { return ReplyFrame(3, vec(knownRam().parameters)); }, ramAndEepromAsKnown},
     {"ReadTeachRow", frame(4, rowFrame(7, {0x1111, 0x2222, 0x3333})),
-     [](const Bytes&) { return reply(4, rowFrame(7, vec(knownRam().rows[7]))); }, ramAndEepromAsKnown},
+     [](const Bytes&) { return ReplyFrame(4, rowFrame(7, vec(knownRam().rows[7]))); }, ramAndEepromAsKnown},
     {"ReadTeachRowZero", frame(4, rowFrame(0, {})),
-     [](const Bytes&) { return reply(4, rowFrame(0, vec(knownRam().rows[0]))); }, ramAndEepromAsKnown},
+     [](const Bytes&) { return ReplyFrame(4, rowFrame(0, vec(knownRam().rows[0]))); }, ramAndEepromAsKnown},
     {"ReadTeachRowBeyondTheTable", frame(4, rowFrame(15, {9, 9})),
-     [](const Bytes&) { return reply(4, {15}); }, ramAndEepromAsKnown},
-    {"ReadData", frame(5, kFiller), [](const Bytes&) { return reply(5, kKnownData); },
+     [](const Bytes&) { return ReplyFrame(4, {15}); }, ramAndEepromAsKnown},
+    {"ReadData", frame(5, kFiller), [](const Bytes&) { return ReplyFrame(5, kKnownData); },
      [](const SensorSim& s) {
          EXPECT_EQ(vec(s.lastDataWords()), kKnownData);
          EXPECT_EQ(s.dataFrameCount(), 1u);
@@ -172,7 +167,7 @@ const std::vector<OrderCase> kOrderCases = {
      [](const SensorSim& s) {
          EXPECT_EQ(s.calibration(), (CalibrationFactors{900, 950, 1300}));
      }},
-    {"ReadCalibration", frame(31, kFiller), [](const Bytes&) { return reply(31, vec(kKnownFactors)); },
+    {"ReadCalibration", frame(31, kFiller), [](const Bytes&) { return ReplyFrame(31, vec(kKnownFactors)); },
      [](const SensorSim& s) { EXPECT_EQ(s.calibration(), kKnownFactors); }},
     {"AutoSendOn", frame(50, {1, 0x5555}), noReply, [](const SensorSim& s) { EXPECT_TRUE(s.autoSendOn()); }},
     {"AutoSendOff", frame(50, {0}), noReply, [](const SensorSim& s) { EXPECT_FALSE(s.autoSendOn()); }},
@@ -203,7 +198,7 @@ TEST_P(ColourOrders, RepliesAndKeepsState) {
     rig.peer.send(frame(3));
     const Bytes got = rig.peer.read(expect.size() + 36);
     EXPECT_EQ(got.substr(0, expect.size()), expect);
-    EXPECT_EQ(got.substr(expect.size()), reply(3, vec(rig.sensor.parameters())));
+    EXPECT_EQ(got.substr(expect.size()), ReplyFrame(3, vec(rig.sensor.parameters())));
     c.check(rig.sensor);
     const auto log = rig.sensor.requests();
     ASSERT_EQ(log.size(), 2u);
@@ -486,7 +481,7 @@ TEST_P(ColourWire, AutoSendOnOffAndInterval) {
     EXPECT_FALSE(rig.sensor.autoSendOn());
     EXPECT_FALSE(rig.sensor.trigger());
     // Frames already on their way come before the parameter reply; none after it.
-    const Bytes params = reply(3, vec(rig.sensor.parameters()));
+    const Bytes params = ReplyFrame(3, vec(rig.sensor.parameters()));
     rig.peer.send(frame(3));
     Bytes tail;
     for (int k = 0; k < 1000 && tail != params; ++k) {
@@ -567,7 +562,7 @@ TEST_P(ColourWire, OneAndAHalfFramesAndTheRestWhenSwitchedOff) {
     got += rig.peer.read(18);
     ASSERT_EQ(got.size(), 72u);
     EXPECT_EQ(wordAt(got.substr(36), 2 + sim::DataX), 1);
-    EXPECT_EQ(rig.ask(frame(3)), reply(3, vec(rig.sensor.parameters())));
+    EXPECT_EQ(rig.ask(frame(3)), ReplyFrame(3, vec(rig.sensor.parameters())));
 }
 
 struct AutoFaultCase {
@@ -616,7 +611,7 @@ TEST_P(AutoFrameFaults, HitTheNextAutoFrameOnly) {
     Rig rig(transport);
     rig.sensor.setReading(ColourReading::fromRaw(100, 200, 300));
     autoSendOn(rig);
-    const Bytes normal = reply(5, vec(rig.sensor.peekDataWords()));
+    const Bytes normal = ReplyFrame(5, vec(rig.sensor.peekDataWords()));
     rig.sensor.pushFault(c.fault.onAutoFrame());
     rig.sensor.pushFault(Fault::shortReply(2).forOrder(5));  // request faults leave auto frames alone
     ASSERT_TRUE(rig.sensor.trigger());
@@ -624,7 +619,7 @@ TEST_P(AutoFrameFaults, HitTheNextAutoFrameOnly) {
     const Bytes expect = c.expect(normal) + normal;
     EXPECT_EQ(rig.peer.read(expect.size()), expect);
     rig.sensor.clearFaults();
-    EXPECT_EQ(rig.ask(frame(3)), reply(3, vec(rig.sensor.parameters()))) << "nothing more came";
+    EXPECT_EQ(rig.ask(frame(3)), ReplyFrame(3, vec(rig.sensor.parameters()))) << "nothing more came";
 }
 
 TEST(ColourSensor, CloseFaultOnAnAutoFrameClosesTheTcpConnection) {
@@ -709,7 +704,7 @@ TEST_P(ColourOrderFaults, EveryColourOrderCanBeSpoilt) {
     ASSERT_TRUE(rig.sensor.waitForRequests(before + 1, 2.0));
     rig.sensor.clearFaults();
     rig.peer.send(frame(3));
-    const Bytes params = reply(3, vec(knownRam().parameters));
+    const Bytes params = ReplyFrame(3, vec(knownRam().parameters));
     const Bytes got = rig.peer.read(36 + (c.fault.kind == Fault::Kind::Replace ? 3 : 0));
     EXPECT_EQ(got, (c.fault.kind == Fault::Kind::Replace ? "xyz" : "") + params)
         << "order 50 has no reply: only a replacement gives it one";

@@ -6,12 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
-inline std::string ReplyFrame(std::uint16_t order, std::initializer_list<std::uint16_t> payload = {},
+inline std::string ReplyFrame(std::uint16_t order, const std::vector<std::uint16_t>& payload = {},
                               std::uint16_t header = 0x00AA) {
     std::string f(36, '\0');
     auto put = [&f](std::size_t i, std::uint16_t w) {
