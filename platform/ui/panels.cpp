@@ -323,7 +323,8 @@ std::vector<QWidget*> FocusWidgets(const Control* c) {
 
 void ArrangeTabOrder(const Panel* p) {
     // Qt chains only widgets that take the focus now; a control that takes it later (its mode
-    // changed) is arranged again then.
+    // changed) is arranged again then. Indicators that take it by a click only are chained too: Tab
+    // passes them by, and Tab in one that a click gave the focus goes on from its place.
     QWidget* previous = nullptr;
     for (Control* c : TabOrder(p))
         for (QWidget* w : FocusWidgets(c)) {

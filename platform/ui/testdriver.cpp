@@ -41,6 +41,14 @@ Control* ClickInto(int panel, int control) {
     return Reachable(panel, control);
 }
 
+// The same for an act that gives the control a value: refused before the click for an indicator,
+// which takes no value from a user.
+Control* ClickIntoOperable(int panel, int control) {
+    Control* c = Reachable(panel, control);
+    if (!c || c->indicator) return nullptr;
+    return ClickInto(panel, control);
+}
+
 }  // namespace
 
 bool CanReach(int panel, int control) {
@@ -61,8 +69,8 @@ bool Commit(int panel, int control) {
 }
 
 bool CommitValue(int panel, int control, double value) {
-    Control* c = ClickInto(panel, control);
-    if (!c || c->indicator) return false;
+    Control* c = ClickIntoOperable(panel, control);
+    if (!c) return false;
     bool changed = false;
     if (dynamic_cast<StringControl*>(c) || dynamic_cast<TextBoxControl*>(c))
         return CommitText(panel, control, NumberText(value));
@@ -72,8 +80,8 @@ bool CommitValue(int panel, int control, double value) {
 }
 
 bool CommitText(int panel, int control, const std::string& text) {
-    Control* c = ClickInto(panel, control);
-    if (!c || c->indicator) return false;
+    Control* c = ClickIntoOperable(panel, control);
+    if (!c) return false;
     bool changed = false;
     if (!c->UserEnterText(text, changed)) return false;
     // A text box commits when the focus leaves it; the other kinds on Enter.
@@ -82,8 +90,8 @@ bool CommitText(int panel, int control, const std::string& text) {
 }
 
 bool TypeText(int panel, int control, const std::string& text) {
-    Control* c = ClickInto(panel, control);
-    if (!c || c->indicator) return false;
+    Control* c = ClickIntoOperable(panel, control);
+    if (!c) return false;
     return c->UserType(text);
 }
 
@@ -196,7 +204,7 @@ bool PressShortcut(int panel, const std::string& key) {
 }
 
 bool PickListItem(int panel, int control, int index) {
-    Control* c = ClickInto(panel, control);
+    Control* c = ClickIntoOperable(panel, control);
     if (!c) return false;
     bool changed = false;
     if (auto* r = dynamic_cast<RingControl*>(c)) {

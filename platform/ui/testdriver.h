@@ -35,7 +35,8 @@ bool PressEnter(int panel, int control);
 // Tab in the control: its typed value is committed when changed and the focus moves to the next
 // control of its panel.
 bool PressTab(int panel, int control);
-// The focus moves to the control (a click into it, or Tab), with EVENT_LOST_FOCUS and EVENT_GOT_FOCUS.
+// The focus moves to the control as by Tab, with EVENT_LOST_FOCUS and EVENT_GOT_FOCUS; false for a
+// control that Tab passes by (an indicator: LeftClick puts the focus into one that shows text).
 bool FocusControl(int panel, int control);
 bool HasFocus(int panel, int control);
 
@@ -44,6 +45,8 @@ bool HasFocus(int panel, int control);
 // LED (switched), a colour numeric (its colour choice opens: the popup log answers it). False for
 // other kinds (use LeftClick).
 bool Click(int panel, int control);
+// A left click on the control: the focus moves there first where a click takes it (a field or text
+// box, also one that is an indicator), then EVENT_LEFT_CLICK.
 bool LeftClick(int panel, int control);
 bool RightClick(int panel, int control);
 bool DoubleClick(int panel, int control);  // EVENT_LEFT_CLICK, then EVENT_LEFT_DOUBLE_CLICK

@@ -1,7 +1,10 @@
 // Start-up, the panel file, the status box and the help texts of QuillmoteV30.
 
+#include <QApplication>
+
 #include "tests/loader/loader_fixture.h"
 #include "tests/support/callback_names.h"
+#include "tests/support/user_input.h"
 
 using namespace loadertest;
 using namespace quillmote;
@@ -9,6 +12,18 @@ using namespace quillmote;
 namespace {
 
 const std::string kAdvice = text::kAdvice;
+
+QWidget* WidgetNamed(const std::string& name) {
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QString::fromStdString(name) && w->isVisible()) return w;
+    return nullptr;
+}
+// The constant name of the firmware-update panel's control that holds the widget ("" for none).
+std::string FwControlOf(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->objectName().startsWith("FWUDP_")) return w->objectName().toStdString();
+    return {};
+}
 
 }  // namespace
 
@@ -200,6 +215,61 @@ TEST_F(LoaderTest, HelpTextsOnARightClick) {
     for (int c : {INIFILEP_COMMENT, INIFILEP_PAGES, INIFILEP_CREATEBACKUP, INIFILEP_SAVE, INIFILEP_RETURN})
         plat::test::RightClick(inip(), c);
     EXPECT_TRUE(popups.popups.empty());
+}
+
+// A technician copies the status box's text (the firmware advice, the sensor's version) into a
+// report: a click puts the keyboard into the box, Ctrl+A and Ctrl+C take its text. The click starts
+// nothing and typing changes nothing. Tab passes the box by, and Tab in the clicked box goes on from
+// its place. With the real mouse and keys.
+TEST_F(LoaderTest, TheStatusBoxsTextIsCopiedAfterAClickAndTabPassesItBy) {
+    using testsupport::ClickInTheMiddle;
+    using testsupport::PressKey;
+    StartWithSensor();
+    const std::string shown = kAdvice + Version36() + "\n";
+    ASSERT_EQ(Status(), shown);
+    QWidget* box = WidgetNamed("FWUDP_STATUS");
+    QWidget* comPort = WidgetNamed("FWUDP_COMPORT");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(comPort, nullptr);
+    box->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box->window(), 30000));
+    ClickInTheMiddle(comPort);  // the COM port field has the keyboard first
+    ASSERT_EQ(FwControlOf(QApplication::focusWidget()), "FWUDP_COMPORT");
+    const std::size_t requests = sensor.requests().size();
+
+    ClickInTheMiddle(box);
+    EXPECT_EQ(FwControlOf(QApplication::focusWidget()), "FWUDP_STATUS");
+    EXPECT_EQ(testsupport::SelectAllAndCopy(), shown);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_X, Qt::KeyboardModifiers()}, std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Backspace, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_V, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)}})
+        PressKey(key, modifiers);
+    EXPECT_EQ(Status(), shown);
+    EXPECT_EQ(sensor.requests().size(), requests) << "nothing was sent to the sensor";
+    EXPECT_TRUE(popups.popups.empty());
+    EXPECT_FALSE(S.busy);
+
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(FwControlOf(QApplication::focusWidget()), "FWUDP_CLEAR");
+    ClickInTheMiddle(box);
+    PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(FwControlOf(QApplication::focusWidget()), "FWUDP_BACKUPFILE");
+
+    // Tab round from the COM port field: the box is no stop.
+    ClickInTheMiddle(comPort);
+    std::vector<std::string> round;
+    for (int i = 0; i < 20; ++i) {
+        PressKey(Qt::Key_Tab);
+        const std::string now = FwControlOf(QApplication::focusWidget());
+        if (now == "FWUDP_COMPORT") break;
+        round.push_back(now);
+    }
+    EXPECT_EQ(round, (std::vector<std::string>{"FWUDP_TRY", "FWUDP_READFW", "FWUDP_ARM", "FWUDP_DISARM",
+                                               "FWUDP_READEEPROM", "FWUDP_SAVEEEPROM", "FWUDP_BACKUPFILE",
+                                               "FWUDP_CLEAR"}));
+    EXPECT_EQ(Status(), shown);
 }
 
 TEST_F(LoaderTest, OnlyClosingTheMainPanelEndsTheProgram) {

@@ -2,6 +2,7 @@
 // recorded as set, and the user's acts reaching the callback as the run-time's events (and nothing for a
 // dimmed or hidden control).
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
@@ -11,14 +12,17 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
+#include "platform/ui/combobox.h"
 #include "tests/platform/ui_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/user_input.h"
 
 namespace uitest {
 namespace {
@@ -459,10 +463,10 @@ TEST_F(UiTest, AUsersActsReachTheCallbackAsTheRunTimesEvents) {
          [&] { return test::RightClick(kinds, MSG); },
          MSG,
          {EVENT_RIGHT_CLICK}},
-        {"double click on an indicator",
+        {"double click on an indicator: it takes the focus and nothing else",
          [&] { return test::DoubleClick(kinds, NUM_IND); },
          NUM_IND,
-         {EVENT_LEFT_CLICK, EVENT_LEFT_DOUBLE_CLICK}},
+         {EVENT_GOT_FOCUS, EVENT_LEFT_CLICK, EVENT_LEFT_DOUBLE_CLICK}},
         {"right double click on a decoration",
          [&] { return test::RightDoubleClick(kinds, DECO); },
          DECO,
@@ -550,6 +554,75 @@ TEST_F(UiTest, AnIndicatorShowsValuesButTakesNone) {
     SetCtrlAttribute(kinds, BTN, ATTR_CTRL_MODE, VAL_INDICATOR);
     EXPECT_FALSE(test::Click(kinds, BTN));
 }
+
+// An indicator that shows text: a click puts the keyboard into it, so that what it shows can be
+// selected and copied; typing, cutting, pasting, undoing, stepping and Enter change nothing, and its
+// callback hears of the focus and the click only. With the real mouse and keys.
+struct CopyCase {
+    const char* name;
+    int control;
+    bool combo;     // the string field turned into a combo box first
+    double number;  // a numeric's value (NaN: the field keeps its own)
+    const char* shown;
+};
+void PrintTo(const CopyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IndicatorCopy : public UiTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(IndicatorCopy, AClickLetsItsTextBeCopiedAndTypingChangesNothing) {
+    using namespace plat;
+    using testsupport::PressKey;
+    const CopyCase& c = GetParam();
+    if (c.combo) {
+        ASSERT_EQ(Combo_NewComboBox(kinds, c.control), 0);
+    }
+    if (!std::isnan(c.number)) {
+        ASSERT_EQ(SetCtrlVal(kinds, c.control, c.number), 0);
+    }
+    ASSERT_EQ(SetCtrlAttribute(kinds, c.control, ATTR_CTRL_MODE, VAL_INDICATOR), 0);
+    const auto visible = [](const std::string& name) -> QWidget* {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QString::fromStdString(name) && w->isVisible()) return w;
+        return nullptr;
+    };
+    QWidget* field = visible(KindName(c.control));
+    QWidget* other = visible("NUM_USHORT");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(other, nullptr);
+    field->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window(), 30000));
+    testsupport::ClickInTheMiddle(other);  // another field has the keyboard first
+    ASSERT_TRUE(test::HasFocus(kinds, NUM_USHORT));
+    ASSERT_EQ(ShownText(kinds, c.control), c.shown);
+    Events().clear();
+
+    testsupport::ClickInTheMiddle(field);
+    EXPECT_TRUE(test::HasFocus(kinds, c.control));
+    EXPECT_EQ(testsupport::SelectAllAndCopy(), c.shown);
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_7, Qt::NoModifier},         {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Up, Qt::NoModifier},
+        {Qt::Key_PageDown, Qt::NoModifier},  {Qt::Key_Return, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys)
+        PressKey(key, modifiers);
+    EXPECT_EQ(ShownText(kinds, c.control), c.shown);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.shown) << "nothing was cut";
+    EXPECT_TRUE(test::HasFocus(kinds, c.control));
+    EXPECT_EQ(EventsOf(kinds, c.control), (std::vector<int>{EVENT_GOT_FOCUS, EVENT_LEFT_CLICK}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextShown, IndicatorCopy,
+                         ::testing::Values(CopyCase{"TextBox", BOX, false, NAN, "line one\nline two\n"},
+                                           CopyCase{"String", STR, false, NAN, "abc"},
+                                           CopyCase{"ComboBox", STR, true, NAN, "abc"},
+                                           CopyCase{"IntegerNumeric", NUM_INT, false, NAN, "3"},
+                                           CopyCase{"RealNumeric", NUM_IND, false, -2.5e-7, "-2.5e-07"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiTest, ASwitchReactsToAMouseClickAnywhereOnItsArea) {
     using namespace plat;

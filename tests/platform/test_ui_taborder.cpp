@@ -1,8 +1,9 @@
 // Tab goes through a panel as it is laid out, whatever the order of the panel file: top to bottom,
 // a row left to right, the controls inside a frame one after another at the frame's place; a control
 // whose focus lies on a widget inside it (a slider) as well. A string turned into a combo box keeps its
-// place. Indicators and displays take no focus. Tab walks a table's cells and leaves it after the last,
-// Shift+Tab before the first. All with the real keys.
+// place. Indicators and displays are no stops of Tab; one that shows text takes the focus by a click,
+// and Tab goes on from its place. Tab walks a table's cells and leaves it after the last, Shift+Tab
+// before the first. All with the real keys and clicks.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/testdriver.h"
 #include "platform/ui/ui.h"
+#include "tests/support/user_input.h"
 
 namespace {
 
@@ -111,6 +113,21 @@ TEST_F(IndicatorTabTest, NoIndicatorOrDisplayTakesTheFocus) {
     const std::vector<std::string> fields = {"TAB_FIRST", "TAB_LAST"};
     EXPECT_EQ(KeyOrder("TAB_FIRST"), fields);
     EXPECT_EQ(KeyOrder("TAB_FIRST", true), fields);
+}
+
+// An indicator that shows text takes the focus by a click (its text can be copied); Tab in it goes on
+// to the next field as laid out, Shift+Tab back to the field before it.
+TEST_F(IndicatorTabTest, TabInAClickedIndicatorGoesOnAsLaidOut) {
+    for (const std::string name : {"TAB_NUMERIC", "TAB_STRING", "TAB_TEXTBOX"}) {
+        SCOPED_TRACE(name);
+        for (const bool back : {false, true}) {
+            ASSERT_TRUE(FocusOn("TAB_FIRST"));
+            testsupport::ClickInTheMiddle(Named(name));
+            ASSERT_EQ(ControlOf(QApplication::focusWidget()), name);
+            Press(back);
+            EXPECT_EQ(ControlOf(QApplication::focusWidget()), back ? "TAB_FIRST" : "TAB_LAST");
+        }
+    }
 }
 
 // The panel file lists the controls from the last to the first; indicators made operable later take

@@ -48,7 +48,9 @@ class Control {
     virtual int GetAttr(int attr, std::string& v) const;
 
     // ---- the user's acts ----
-    // Takes the keyboard focus (by Tab, or by a click where TakesClickFocus).
+    // Takes the keyboard focus (by Tab, or by a click where TakesClickFocus). An indicator that
+    // shows text (text box, string, numeric) takes it by a click only, so that its text can be
+    // selected and copied; Tab passes it by.
     virtual bool Focusable() const { return false; }
     virtual bool TakesClickFocus() const { return false; }
     // A value typed and not committed yet becomes the control's value. True when that changed it.

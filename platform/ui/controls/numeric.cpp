@@ -245,7 +245,7 @@ void NumericControl::ApplyMode() {
     e->setReadOnly(indicator);
     e->setButtonSymbols(buttons_ && !indicator ? QAbstractSpinBox::UpDownArrows
                                                : QAbstractSpinBox::NoButtons);
-    e->setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
+    e->setFocusPolicy(indicator ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 int NumericControl::SetAttr(int attr, int v) {

@@ -29,7 +29,7 @@ class NumericControl : public Control {
     int GetAttr(int attr, double& v) const override;
 
     bool Focusable() const override { return !indicator; }
-    bool TakesClickFocus() const override { return !indicator; }
+    bool TakesClickFocus() const override { return true; }
     bool TakeTypedEdit() override;
     bool HandlesEnter() const override { return !indicator; }
     void OnEnter() override;

@@ -200,7 +200,9 @@ void StringControl::ApplyMode() {
         TakeTypedEdit();
     }
     e->setReadOnly(indicator || readonly_);
-    widget->setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
+    // An indicator is no stop of the Tab key, but a click puts the keyboard into it, so that its
+    // text can be selected and copied.
+    widget->setFocusPolicy(indicator ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 void StringControl::ApplyLook() {

@@ -28,7 +28,7 @@ class StringControl : public Control, public ListItems {
     int GetAttr(int attr, int& v) const override;
 
     bool Focusable() const override { return !indicator; }
-    bool TakesClickFocus() const override { return !indicator; }
+    bool TakesClickFocus() const override { return true; }
     bool TakeTypedEdit() override;
     bool HandlesEnter() const override { return !indicator; }
     void OnEnter() override;

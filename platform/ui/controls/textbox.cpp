@@ -130,7 +130,9 @@ void TextBoxControl::ApplyMode() {
         TakeTypedEdit();
     }
     Box(widget)->setReadOnly(indicator);
-    widget->setFocusPolicy(indicator ? Qt::NoFocus : Qt::StrongFocus);
+    // An indicator is no stop of the Tab key, but a click puts the keyboard into it, so that its
+    // text can be selected and copied.
+    widget->setFocusPolicy(indicator ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 void TextBoxControl::ApplyLook() {

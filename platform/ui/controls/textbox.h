@@ -22,7 +22,7 @@ class TextBoxControl : public Control {
     bool InsertLine(int index, const std::string& text);
 
     bool Focusable() const override { return !indicator; }
-    bool TakesClickFocus() const override { return !indicator; }
+    bool TakesClickFocus() const override { return true; }
     bool TakeTypedEdit() override;
     bool UserEnterText(const std::string& s, bool& changed) override;
     bool UserType(const std::string& s) override;
