@@ -1,6 +1,7 @@
 // Frames, the reply waits, the echo check, the version request and the two transports.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "link/link.h"
 #include "platform/rs232/rs232.h"
@@ -260,19 +261,39 @@ void InitRS232() {
     if (g.cfg.xonXoffOff) plat::SetXMode(g.comport, 0);
 }
 
+namespace {
+// szStatus where the program wants a failed connect reported; unset: in a message.
+void ReportConnectError() {
+    if (g.cfg.reportConnectError)
+        g.cfg.reportConnectError(g.szStatus);
+    else
+        plat::MessagePopup(kTcpMessageTitle, g.szStatus);
+}
+}  // namespace
+
+std::string TcpPortRefusal(const char* typed) {
+    return std::string("TCP port \"") + typed + "\" is not a whole number from " +
+           std::to_string(kTcpPortMin) + " to " + std::to_string(kTcpPortMax) + ".\nNo connection was tried.";
+}
+
 void InitTCP_IP() {
     if (g.tcpcon > 0) plat::DisconnectFromTCPServer(g.g_hconversation);
     g.tcpcon = 0;
+    if (g.portNum < kTcpPortMin || g.portNum > kTcpPortMax) {
+        // No server can listen there, so no connect is tried; the result is the one the TCP library
+        // gives for such a port.
+        g.ret = static_cast<short>(plat::kTcpInvalidParameter);
+        CopyText(g.szStatus, sizeof g.szStatus, TcpPortRefusal(g.portNumStr).c_str());
+        ReportConnectError();
+        return;
+    }
     plat::SetWaitCursor(1);
     g.ret = static_cast<short>(plat::ConnectToTCPServer(&g.g_hconversation, static_cast<unsigned>(g.portNum),
                                                         g.ipBuf, ClientTCPCB, nullptr, kTcpConnectTimeoutMs));
     plat::SetWaitCursor(0);
     if (g.ret < 0) {
         CopyText(g.szStatus, sizeof g.szStatus, TCPErrorTable(g.ret));
-        if (g.cfg.reportConnectError)
-            g.cfg.reportConnectError(g.szStatus);
-        else
-            plat::MessagePopup(kTcpMessageTitle, g.szStatus);
+        ReportConnectError();
         g.tcpcon = 0;
         return;
     }

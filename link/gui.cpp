@@ -38,7 +38,7 @@ void SetPath(char* dst, const std::string& dir, const char* name) {
     CopyText(dst, kPathMax, path);
 }
 
-// A whole number as the settings hold it: leading blanks, an optional sign, decimal digits up to the
+// A number line of the settings file: leading blanks, an optional sign, decimal digits up to the
 // first other character; without digits it is 0. A number beyond the range of int is limited to
 // that range, as the panel limits a value to the range of the type it is read as.
 int WholeNumber(const char* text) {
@@ -50,6 +50,16 @@ int WholeNumber(const char* text) {
     const std::errc ec = std::from_chars(p, p + std::strlen(p), value).ec;
     if (ec == std::errc::result_out_of_range) return *p == '-' ? INT_MIN : INT_MAX;
     return ec == std::errc{} ? value : 0;
+}
+
+// The TCP port as typed, read as every whole-number field reads what is typed into it ("41500",
+// " +41500 ", "41500.0", "4.15e4"; "41500,0" where the user's locale writes decimal commas) and
+// limited to the range of int. Text that is no whole number ("41500.9", "41500 x", "") gives 0,
+// which is no port: InitTCP_IP refuses it as it refuses any number outside 1 to 65535.
+int TcpPortNumber(const char* text) {
+    double value = 0;
+    if (!plat::ReadTypedWholeNumber(text, value)) return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 // Step 3 of a connect and of a save: the panel's values into the globals.
@@ -186,7 +196,7 @@ void TryToConnect() {
     plat::ProcessSystemEvents();
     plat::SetCtrlVal(g.mainpanel, g.cfg.mainComPort, static_cast<int>(g.comport));
     plat::SetCtrlVal(g.mainpanel, g.cfg.mainServer, g.ipBuf);
-    g.portNum = WholeNumber(g.portNumStr);
+    g.portNum = TcpPortNumber(g.portNumStr);
     if (g.comprotocol == 0) {
         plat::SetCtrlAttribute(g.mainpanel, g.cfg.mainComPort, plat::ATTR_VISIBLE, 1);
         plat::SetCtrlAttribute(g.mainpanel, g.cfg.mainServer, plat::ATTR_VISIBLE, 0);

@@ -29,6 +29,10 @@ constexpr int kPathMax = 260;
 inline constexpr const char* kSerialMessageTitle = "RS-232";
 inline constexpr const char* kTcpMessageTitle = "TCP Client";
 
+// The TCP ports a connect is tried on.
+constexpr int kTcpPortMin = 1;
+constexpr int kTcpPortMax = 65535;
+
 inline constexpr const char* kConnectionSettingsFile = "ComSettings.cfg";
 inline constexpr const char* kServerHistoryFile = "IPComboBox.cfg";
 
@@ -150,7 +154,13 @@ long BaudFromIndex(int index);
 // The baud rate the serial line is opened with.
 long LineBaud();
 void InitRS232();
+// Ends an open conversation, then connects to ipBuf at portNum. A port outside kTcpPortMin to
+// kTcpPortMax (TryToConnect gives 0 for a port text that is no whole number) is refused without a
+// connect: `ret` is kTcpInvalidParameter and TcpPortRefusal(portNumStr) is reported as a failed
+// connect's text is.
 void InitTCP_IP();
+// The text that refuses a TCP port: it names the port as typed and the range.
+std::string TcpPortRefusal(const char* typed);
 int ClientTCPCB(unsigned handle, int event, int error, void* callbackData);
 // Ends the link at program exit: an open TCP conversation is disconnected, the port closed.
 void CloseLink();

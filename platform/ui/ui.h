@@ -191,6 +191,14 @@ int GetCtrlVal(int panel, int control, std::string& value);
 // Copies at most capacity-1 characters and always terminates.
 int GetCtrlVal(int panel, int control, char* buffer, std::size_t capacity);
 
+// Reads a number typed as text (into a text control) as a whole-number field reads what is typed
+// into it: blanks around it, an optional sign, digits with an optional point and exponent ("6.0" is
+// 6, "1e3" is 1000); a comma is the decimal point where the user's locale writes decimal commas and
+// makes the text no number elsewhere. A number too large for a double gives +-HUGE_VAL, for the
+// caller to judge against its range. False, `value` unspecified, for text that is no whole number
+// ("6.5", "6 x", "").
+bool ReadTypedWholeNumber(const std::string& text, double& value);
+
 int SetCtrlAttribute(int panel, int control, int attribute, int value);
 int SetCtrlAttribute(int panel, int control, int attribute, double value);
 int SetCtrlAttribute(int panel, int control, int attribute, const std::string& value);

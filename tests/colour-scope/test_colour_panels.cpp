@@ -205,12 +205,13 @@ TEST_F(ColourTest, DiscardBeforeAnyConnectRestoresTheStartValues) {
     Start();
     ExpectTimeoutReport();
     sensor.clearFaults();
+    std::filesystem::create_symlink("/nonexistent/tty", dir.file("COM1"));
     ASSERT_TRUE(plat::test::Click(ifp(), INTERFACEP_DISCARD));
     EXPECT_EQ(Int(ifp(), INTERFACEP_PROTOCOL), 0);
-    EXPECT_EQ(Int(ifp(), INTERFACEP_COMPORT), 0);
+    EXPECT_EQ(Int(ifp(), INTERFACEP_COMPORT), 1);  // COM port 0 kept, the field's first port shown
     EXPECT_EQ(Text(ifp(), INTERFACEP_SERVER), "");
     EXPECT_EQ(Text(ifp(), INTERFACEP_PORT), "");
-    EXPECT_EQ(sensorlink::g.comport, 0);  // it tried COM port 0, which does not open
+    EXPECT_EQ(sensorlink::g.comport, 1);  // it tried COM port 1, here without a device
     ExpectTimeoutReport();
     ExpectButtonsFree();
 }

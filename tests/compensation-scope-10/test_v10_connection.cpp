@@ -76,15 +76,17 @@ TEST_F(KeptSettings, DiscardRestoresTcpSettingsAfterAChangeToSerial) {
 }
 
 // A failed start-up connection opens the panel without CONNECT: DISCARD then restores the start
-// values, protocol 0, COM port 0 and empty texts, and tries them.
+// values, protocol 0, COM port 0 and empty texts, and tries them. The COM port field starts at 1,
+// the first port there is, so COM port 1 is shown and tried (here without a device).
 TEST_F(KeptSettings, DiscardBeforeAnyConnectTriesTheStartValues) {
     WriteSettings("1\n1\n127.0.0.1\n1\n");
+    std::filesystem::create_symlink("/nonexistent/tty", dir.file("COM1"));
     Start();
     ASSERT_TRUE(InterfaceShown());
     ASSERT_TRUE(Click(ifp(), v10::INTERFACEP_DISCARD));
-    EXPECT_EQ(Shown(), std::make_tuple(0, 0, std::string(), std::string()));
+    EXPECT_EQ(Shown(), std::make_tuple(0, 1, std::string(), std::string()));
     EXPECT_EQ(sensorlink::g.comprotocol, 0);
-    EXPECT_EQ(sensorlink::g.comport, 0);
+    EXPECT_EQ(sensorlink::g.comport, 1);
     ExpectTimeoutReport();
     EXPECT_TRUE(Dimmed(ifp(), v10::INTERFACEP_ACCEPT));
 }

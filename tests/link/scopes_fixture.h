@@ -30,7 +30,7 @@ struct Scope {
     void (*shutDown)();
     int (*statusPanel)();  // the panel of the link's main status field
     int (*interfacePanel)();
-    int status, ifStatus, ifProtocol, ifServer;
+    int status, ifStatus, ifProtocol, ifServer, ifComPort, ifPort;
     bool baudLine;  // the settings file has a baud-rate line
 };
 inline void PrintTo(const Scope* s, std::ostream* os) {
@@ -47,6 +47,8 @@ inline const Scope kQvHuex{"QvHuex3V63",
                            colourscope::INTERFACEP_STATUS,
                            colourscope::INTERFACEP_PROTOCOL,
                            colourscope::INTERFACEP_SERVER,
+                           colourscope::INTERFACEP_COMPORT,
+                           colourscope::INTERFACEP_PORT,
                            false};
 inline const Scope kV16{"VarodyneV16",
                         v16::kPanelFile,
@@ -58,6 +60,8 @@ inline const Scope kV16{"VarodyneV16",
                         v16::INTERFACEP_STATUS,
                         v16::INTERFACEP_PROTOCOL,
                         v16::INTERFACEP_SERVER,
+                        v16::INTERFACEP_COMPORT,
+                        v16::INTERFACEP_PORT,
                         true};
 inline const Scope kV10{"VarodyneV10",
                         v10::kPanelFile,
@@ -69,6 +73,8 @@ inline const Scope kV10{"VarodyneV10",
                         v10::INTERFACEP_STATUS,
                         v10::INTERFACEP_PROTOCOL,
                         v10::INTERFACEP_SERVER,
+                        v10::INTERFACEP_COMPORT,
+                        v10::INTERFACEP_PORT,
                         false};
 
 // A history record as the file holds it: the name, NUL bytes up to 100 bytes, a line end.

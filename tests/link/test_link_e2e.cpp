@@ -19,9 +19,11 @@
 #include <unistd.h>
 
 #include "platform/rs232/rs232.h"
+#include "platform/tcp/tcp.h"
 #include "platform/util/events.h"
 #include "tests/link/link_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_locale.h"
 
 using namespace linktest;
 using sim::Fault;
@@ -858,79 +860,187 @@ TEST_F(ProgramTest, ARefusedPortAndAnUnknownHostAreReportedInTheTcpMessage) {
     ExpectTimeoutReport();
 }
 
-// The TCP port as the user types it: read up to the first character that is not a digit, and a
-// number beyond the range of int limited to it (and then refused as a port). The COM port typed
-// into its field (1 to 255): a number past the field's range, however far, is limited to it.
-enum class PortField { Tcp, Com };
-struct TypedPort {
+// The TCP port as the user types it, read as a whole-number field reads what is typed into it, in
+// the C locale and in one with decimal commas. "{port}" stands for the simulated sensor's port and
+// "{exp}" for it written with an exponent ("4.1503e4" for 41503). A port that is no whole number from
+// 1 to 65535 is named in a message, no connect is tried and the conversation open before ends.
+struct TcpPortTyped {
+    enum How { Sensor, Tried, Refused };
+    struct Outcome {
+        How how;
+        int port = 0;  // Tried: the port the connect is tried on
+    };
     const char* name;
-    std::string typed;  // "{port}" stands for the simulated sensor's port
-    int portNum;        // what the connect uses (ignored where "{port}" is typed)
-    PortField field = PortField::Tcp;
+    std::string typed;
+    Outcome inC, inComma;
 };
-
-void PrintTo(const TypedPort& c, std::ostream* os) {
-    *os << c.name;
+constexpr TcpPortTyped::Outcome kSensor{TcpPortTyped::Sensor};
+constexpr TcpPortTyped::Outcome kRefused{TcpPortTyped::Refused};
+constexpr TcpPortTyped::Outcome Tried(int port) {
+    return {TcpPortTyped::Tried, port};
 }
 
-class PortTyped : public ProgramTest, public ::testing::WithParamInterface<TypedPort> {};
+const TcpPortTyped kTcpPorts[] = {
+    {"Plain", "{port}", kSensor, kSensor},
+    {"BlanksAround", "  {port}  ", kSensor, kSensor},
+    {"PlusSign", "+{port}", kSensor, kSensor},
+    {"LeadingZero", "0{port}", kSensor, kSensor},
+    {"PointZero", "{port}.0", kSensor, kSensor},
+    {"CommaZero", "{port},0", kRefused, kSensor},
+    {"ExponentZero", "{port}e0", kSensor, kSensor},
+    {"Exponent", "{exp}", kSensor, kSensor},
+    {"PointNine", "{port}.9", kRefused, kRefused},
+    {"CommaNine", "{port},9", kRefused, kRefused},
+    {"TextAfterIt", "{port} x", kRefused, kRefused},
+    {"TwoNumbers", "{port} {port}", kRefused, kRefused},
+    // ports below those a listener is given by the system, so that no other test's server is met
+    {"OtherPortCommaNine", "21501,9", kRefused, kRefused},
+    {"OtherPortPointNine", "21502.9", kRefused, kRefused},
+    {"OtherPortExponentZero", "21503e0", Tried(21503), Tried(21503)},
+    {"OtherPortExponentOne", "2150e1", Tried(21500), Tried(21500)},
+    {"Lowest", "1", Tried(1), Tried(1)},
+    {"Highest", "65535", Tried(65535), Tried(65535)},
+    {"HighestPointZero", "65535.0", Tried(65535), Tried(65535)},
+    {"Zero", "0", kRefused, kRefused},
+    {"MinusZero", "-0", kRefused, kRefused},
+    {"OnePastTheHighest", "65536", kRefused, kRefused},
+    {"MinusOne", "-1", kRefused, kRefused},
+    {"PastTheIntRange", "2147483648", kRefused, kRefused},
+    {"ThirtyOneNines", std::string(31, '9'), kRefused, kRefused},
+    {"PastTheDoubles", "1e400", kRefused, kRefused},
+    {"Hexadecimal", "0x50", kRefused, kRefused},
+    {"TwoSigns", "+-5", kRefused, kRefused},
+    {"NoDigits", "port", kRefused, kRefused},
+    {"Empty", "", kRefused, kRefused},
+    {"OnlyBlanks", "   ", kRefused, kRefused},
+};
 
-TEST_P(PortTyped, IsReadAsAWholeNumberWithinTheIntRange) {
-    const TypedPort c = GetParam();
+enum class Numbers { C, Comma };
+const char* LocaleOf(Numbers n) {
+    return n == Numbers::C ? "C" : testsupport::ScopedLocale::kComma;
+}
+
+class TcpPortTypedIn : public ProgramTest,
+                       public ::testing::WithParamInterface<std::tuple<TcpPortTyped, Numbers>> {};
+
+void PrintTo(const std::tuple<TcpPortTyped, Numbers>& p, std::ostream* os) {
+    *os << "\"" << std::get<0>(p).typed << "\" in " << LocaleOf(std::get<1>(p));
+}
+
+// "4.1503e4" for 41503.
+std::string WithExponent(int port) {
+    const std::string digits = std::to_string(port);
+    return digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(digits.size() - 1);
+}
+
+TEST_P(TcpPortTypedIn, ConnectsToTheNumberItReadsOrIsRefusedWithoutAConnect) {
+    const auto& [c, numbers] = GetParam();
+    const testsupport::ScopedLocale locale(LocaleOf(numbers));
+    ASSERT_EQ(locale.failure(), "");
+    const TcpPortTyped::Outcome expected = numbers == Numbers::C ? c.inC : c.inComma;
     SettingsFor(Wire::Tcp);
     Start();
     ASSERT_EQ(MainStatus(), kVersion);
-    if (c.field == PortField::Com) {
-        // the port's link points at no device
-        ASSERT_EQ(::symlink("/nonexistent/tty", dir.file("COM" + std::to_string(c.portNum)).c_str()), 0);
-        plat::DisplayPanel(ifp());
-        ASSERT_TRUE(plat::test::CommitValue(ifp(), v16::INTERFACEP_PROTOCOL, 0));
-        ASSERT_TRUE(plat::test::CommitValue(ifp(), v16::INTERFACEP_COMPORT, 7));
-        ASSERT_TRUE(plat::test::TypeText(ifp(), v16::INTERFACEP_COMPORT, c.typed));
-        ASSERT_TRUE(plat::test::PressTab(ifp(), v16::INTERFACEP_COMPORT));
-        EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), c.portNum);
-        ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
-        EXPECT_EQ(sensorlink::g.comport, c.portNum);
-        ASSERT_EQ(popups.count("message"), 1u);  // no such port
-        EXPECT_EQ(popups.popups[0].title, sensorlink::kSerialMessageTitle);
-        ExpectTimeoutReport();
-        return;
-    }
+    ASSERT_TRUE(sensor.tcpClientConnected());
     std::string typed = c.typed;
-    const std::size_t at = typed.find("{port}");
-    const bool toSensor = at != std::string::npos;
-    if (toSensor) typed.replace(at, 6, std::to_string(tcpPort));
+    for (const auto& [mark, text] : {std::pair<std::string, std::string>{"{port}", std::to_string(tcpPort)},
+                                     std::pair<std::string, std::string>{"{exp}", WithExponent(tcpPort)}})
+        for (std::size_t at; (at = typed.find(mark)) != std::string::npos;)
+            typed.replace(at, mark.size(), text);
+
     plat::DisplayPanel(ifp());
     ASSERT_TRUE(plat::test::CommitText(ifp(), v16::INTERFACEP_PORT, typed));
+    ASSERT_EQ(Text(ifp(), v16::INTERFACEP_PORT), typed);
     ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
-    EXPECT_EQ(sensorlink::g.portNum, toSensor ? tcpPort : c.portNum);
-    if (toSensor) {
-        EXPECT_EQ(MainStatus(), kVersion);
-        EXPECT_EQ(popups.count("message"), 0u);
-    } else {
-        ASSERT_EQ(popups.count("message"), 1u);
-        EXPECT_EQ(popups.popups[0].title, "TCP Client");
-        EXPECT_EQ(popups.popups[0].text, "InvalidParameter");
-        ExpectTimeoutReport();
+
+    const std::string refusal =
+        "TCP port \"" + typed + "\" is not a whole number from 1 to 65535.\nNo connection was tried.";
+    switch (expected.how) {
+        case TcpPortTyped::Sensor:
+            EXPECT_EQ(sensorlink::g.portNum, tcpPort);
+            EXPECT_EQ(MainStatus(), kVersion);
+            EXPECT_EQ(popups.count("message"), 0u);
+            break;
+        case TcpPortTyped::Tried:
+            EXPECT_EQ(sensorlink::g.portNum, expected.port);
+            EXPECT_FALSE(popups.contains(sensorlink::kTcpMessageTitle, refusal));
+            break;
+        case TcpPortTyped::Refused: {
+            ASSERT_EQ(popups.count("message"), 1u);
+            EXPECT_EQ(popups.popups[0].title, "TCP Client");
+            EXPECT_EQ(popups.popups[0].text, refusal);
+            EXPECT_EQ(sensorlink::g.ret, plat::kTcpInvalidParameter);
+            EXPECT_EQ(sensorlink::g.tcpcon, 0);
+            ExpectTimeoutReport();
+            // the conversation the start-up opened has ended; none other was begun
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (sensor.tcpClientConnected() && std::chrono::steady_clock::now() < deadline)
+                plat::Sleep(10);
+            EXPECT_FALSE(sensor.tcpClientConnected());
+            break;
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Link, PortTyped,
-    ::testing::Values(TypedPort{"Plain", "{port}", 0}, TypedPort{"BlanksSignAndATail", "  +{port} x", 0},
-                      TypedPort{"LargestInt", "2147483647", INT_MAX},
-                      TypedPort{"OnePastTheLargestInt", "2147483648", INT_MAX},
-                      TypedPort{"ThirtyOneNines", std::string(31, '9'), INT_MAX},
-                      TypedPort{"SmallestInt", "-2147483648", INT_MIN},
-                      TypedPort{"OneBelowTheSmallestInt", "-2147483649", INT_MIN},
-                      TypedPort{"ThirtyNinesNegative", "-" + std::string(30, '9'), INT_MIN},
-                      TypedPort{"Negative", "-5", -5}, TypedPort{"NoDigits", "port", 0},
-                      TypedPort{"Empty", "", 0}, TypedPort{"TwoSigns", "+-5", 0},
-                      TypedPort{"ComPortAboveItsRange", "70000", 255, PortField::Com},
-                      TypedPort{"ComPortPastTheIntRange", "2147483648", 255, PortField::Com},
-                      TypedPort{"ComPortPastTheWidestInteger", std::string(30, '9'), 255, PortField::Com},
-                      TypedPort{"ComPortFarBelowItsRange", "-" + std::string(30, '9'), 1, PortField::Com}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Link, TcpPortTypedIn,
+                         ::testing::Combine(::testing::ValuesIn(kTcpPorts),
+                                            ::testing::Values(Numbers::C, Numbers::Comma)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Numbers::C ? "_C" : "_Comma");
+                         });
+
+// A protocol of RS-232 reads no TCP port: a port text that is no number gives no message.
+TEST_F(ProgramTest, AnUnreadableTcpPortIsNoMatterOverRs232) {
+    SettingsFor(Wire::Pty);
+    WriteSettings("0\n" + std::to_string(kCom) + "\n1\n127.0.0.1\n41501,9\n");
+    Start();
+    EXPECT_EQ(MainStatus(), kVersion);
+    EXPECT_EQ(popups.count("message"), 0u);
+}
+
+// The COM port typed into its field (1 to 255): a number past the field's range, however far, is
+// limited to it; COM port 0 is below it.
+struct ComPortTyped {
+    const char* name;
+    std::string typed;
+    int comport;  // what the connect uses
+};
+
+void PrintTo(const ComPortTyped& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ComPortTypedIn : public ProgramTest, public ::testing::WithParamInterface<ComPortTyped> {};
+
+TEST_P(ComPortTypedIn, IsLimitedToTheFieldsRange) {
+    const ComPortTyped c = GetParam();
+    SettingsFor(Wire::Tcp);
+    Start();
+    ASSERT_EQ(MainStatus(), kVersion);
+    // the port's link points at no device
+    ASSERT_EQ(::symlink("/nonexistent/tty", dir.file("COM" + std::to_string(c.comport)).c_str()), 0);
+    plat::DisplayPanel(ifp());
+    ASSERT_TRUE(plat::test::CommitValue(ifp(), v16::INTERFACEP_PROTOCOL, 0));
+    ASSERT_TRUE(plat::test::CommitValue(ifp(), v16::INTERFACEP_COMPORT, 7));
+    ASSERT_TRUE(plat::test::TypeText(ifp(), v16::INTERFACEP_COMPORT, c.typed));
+    ASSERT_TRUE(plat::test::PressTab(ifp(), v16::INTERFACEP_COMPORT));
+    EXPECT_EQ(Int(ifp(), v16::INTERFACEP_COMPORT), c.comport);
+    ASSERT_TRUE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+    EXPECT_EQ(sensorlink::g.comport, c.comport);
+    EXPECT_EQ(Int(mainp(), v16::MAINP_COMPORT), c.comport);
+    ASSERT_EQ(popups.count("message"), 1u);  // no such port
+    EXPECT_EQ(popups.popups[0].title, sensorlink::kSerialMessageTitle);
+    ExpectTimeoutReport();
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, ComPortTypedIn,
+                         ::testing::Values(ComPortTyped{"Zero", "0", 1},
+                                           ComPortTyped{"AboveItsRange", "70000", 255},
+                                           ComPortTyped{"PastTheIntRange", "2147483648", 255},
+                                           ComPortTyped{"PastTheWidestInteger", std::string(30, '9'), 255},
+                                           ComPortTyped{"FarBelowItsRange", "-" + std::string(30, '9'), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the end ----
 

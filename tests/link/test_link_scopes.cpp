@@ -6,6 +6,10 @@
 #include <QStyleOptionComboBox>
 #include <vector>
 
+#include <unistd.h>
+
+#include "loader/ids.h"
+#include "loader/quillmote.h"
 #include "sim/sensor_sim.h"
 #include "tests/link/scopes_fixture.h"
 
@@ -236,9 +240,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the reason a link did not open ----
 
-enum class Failure { RefusedTcpPort, MissingComPort };
+// What the settings file holds: a TCP port nothing listens on, a COM port without a device, a TCP
+// port that is no whole number (refused before any connect), COM port 0 (below the field's range,
+// so COM port 1 is tried, here without a device).
+enum class Failure { RefusedTcpPort, MissingComPort, NoWholeTcpPort, ComPortZero };
+const char* FailureName(Failure f) {
+    switch (f) {
+        case Failure::RefusedTcpPort:
+            return "RefusedTcpPort";
+        case Failure::MissingComPort:
+            return "MissingComPort";
+        case Failure::NoWholeTcpPort:
+            return "NoWholeTcpPort";
+        case Failure::ComPortZero:
+            return "ComPortZero";
+    }
+    return "";
+}
 void PrintTo(Failure f, std::ostream* os) {
-    *os << (f == Failure::RefusedTcpPort ? "a refused TCP port" : "a missing COM port");
+    *os << FailureName(f);
 }
 
 class LinkNotOpened : public ScopeTest,
@@ -248,25 +268,50 @@ class LinkNotOpened : public ScopeTest,
 TEST_P(LinkNotOpened, ShowsTheErrorTextBesideTimeout) {
     const auto& [s, failure] = GetParam();
     SetUpScope(*s);
-    if (failure == Failure::RefusedTcpPort) {
-        int freePort;
-        {
-            sim::SensorSim probe;
-            freePort = probe.listenTcp();
+    switch (failure) {
+        case Failure::RefusedTcpPort: {
+            int freePort;
+            {
+                sim::SensorSim probe;
+                freePort = probe.listenTcp();
+            }
+            WriteSettings(1, 1, "127.0.0.1", std::to_string(freePort));
+            break;
         }
-        WriteSettings(1, 1, "127.0.0.1", std::to_string(freePort));
-    } else {
-        WriteSettings(0, kMissingCom, "127.0.0.1", "5000");
+        case Failure::MissingComPort:
+            WriteSettings(0, kMissingCom, "127.0.0.1", "5000");
+            break;
+        case Failure::NoWholeTcpPort:
+            WriteSettings(1, 1, "127.0.0.1", "21501,9");
+            break;
+        case Failure::ComPortZero:
+            ASSERT_EQ(::symlink("/nonexistent/tty", dir->file("COM1").c_str()), 0);
+            WriteSettings(0, 0, "127.0.0.1", "5000");
+            break;
     }
     Start();
     ASSERT_EQ(popups.count("message"), 1u);
-    if (failure == Failure::RefusedTcpPort) {
-        EXPECT_EQ(popups.popups[0].title, "TCP Client");
-        EXPECT_EQ(popups.popups[0].text, "FailedToConnect");
-    } else {
-        EXPECT_EQ(popups.popups[0].title, "RS-232");
-        EXPECT_EQ(popups.popups[0].text, sensorlink::RS232ErrorTable(sensorlink::g.ret));
-        EXPECT_LT(sensorlink::g.ret, 0);
+    switch (failure) {
+        case Failure::RefusedTcpPort:
+            EXPECT_EQ(popups.popups[0].title, "TCP Client");
+            EXPECT_EQ(popups.popups[0].text, "FailedToConnect");
+            break;
+        case Failure::NoWholeTcpPort:
+            EXPECT_EQ(popups.popups[0].title, "TCP Client");
+            EXPECT_EQ(
+                popups.popups[0].text,
+                "TCP port \"21501,9\" is not a whole number from 1 to 65535.\nNo connection was tried.");
+            EXPECT_EQ(testsupport::Text(ifp(), s->ifPort), "21501,9");  // the file's line as it is
+            break;
+        case Failure::ComPortZero:
+            EXPECT_EQ(testsupport::Int(ifp(), s->ifComPort), 1);
+            EXPECT_EQ(sensorlink::g.comport, 1);
+            [[fallthrough]];
+        case Failure::MissingComPort:
+            EXPECT_EQ(popups.popups[0].title, "RS-232");
+            EXPECT_EQ(popups.popups[0].text, sensorlink::RS232ErrorTable(sensorlink::g.ret));
+            EXPECT_LT(sensorlink::g.ret, 0);
+            break;
     }
     EXPECT_EQ(MainStatus(), "TIMEOUT");
     EXPECT_EQ(IfStatus(), "TIMEOUT");
@@ -276,11 +321,61 @@ TEST_P(LinkNotOpened, ShowsTheErrorTextBesideTimeout) {
 INSTANTIATE_TEST_SUITE_P(Link, LinkNotOpened,
                          ::testing::Combine(::testing::ValuesIn(kScopes),
                                             ::testing::Values(Failure::RefusedTcpPort,
-                                                              Failure::MissingComPort)),
+                                                              Failure::MissingComPort,
+                                                              Failure::NoWholeTcpPort, Failure::ComPortZero)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param)->name) +
-                                    (std::get<1>(info.param) == Failure::RefusedTcpPort ? "_RefusedTcpPort"
-                                                                                        : "_MissingComPort");
+                             return std::string(std::get<0>(info.param)->name) + "_" +
+                                    FailureName(std::get<1>(info.param));
                          });
+
+// ---- the COM port's range ----
+
+// Each program's COM port field and display: COM port 1 to 255, from the first port there is.
+struct ComPortControl {
+    const char* name;
+    const char* panelFile;
+    void (*registerCallbacks)();
+    int panel, control;
+};
+void PrintTo(const ComPortControl& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ComPortControl kComPortControls[] = {
+    {"QvHuex3V63_INTERFACEP_COMPORT", colourscope::kPanelFile, colourscope::RegisterCallbacks,
+     colourscope::INTERFACEP, colourscope::INTERFACEP_COMPORT},
+    {"QvHuex3V63_DATAP_COMPORT", colourscope::kPanelFile, colourscope::RegisterCallbacks, colourscope::DATAP,
+     colourscope::DATAP_COMPORT},
+    {"VarodyneV16_INTERFACEP_COMPORT", v16::kPanelFile, v16::RegisterCallbacks, v16::INTERFACEP,
+     v16::INTERFACEP_COMPORT},
+    {"VarodyneV16_MAINP_COMPORT", v16::kPanelFile, v16::RegisterCallbacks, v16::MAINP, v16::MAINP_COMPORT},
+    {"VarodyneV10_INTERFACEP_COMPORT", v10::kPanelFile, v10::RegisterCallbacks, v10::INTERFACEP,
+     v10::INTERFACEP_COMPORT},
+    {"VarodyneV10_MAINP_COMPORT", v10::kPanelFile, v10::RegisterCallbacks, v10::MAINP, v10::MAINP_COMPORT},
+    {"QuillmoteV30_FWUDP_COMPORT", quillmote::kPanelFile, quillmote::RegisterCallbacks, quillmote::FWUDP,
+     quillmote::FWUDP_COMPORT},
+};
+
+class ComPortRange : public ::testing::TestWithParam<ComPortControl> {};
+
+TEST_P(ComPortRange, IsOneTo255) {
+    const ComPortControl& c = GetParam();
+    testsupport::ProgramDir dir(c.panelFile);
+    c.registerCallbacks();
+    const int panel = plat::LoadPanel(0, c.panelFile, c.panel);
+    ASSERT_GT(panel, 0);
+    double min = -1, max = -1;
+    ASSERT_EQ(plat::GetCtrlAttribute(panel, c.control, plat::ATTR_MIN_VALUE, min), 0);
+    ASSERT_EQ(plat::GetCtrlAttribute(panel, c.control, plat::ATTR_MAX_VALUE, max), 0);
+    EXPECT_EQ(min, 1);
+    EXPECT_EQ(max, 255);
+    EXPECT_EQ(testsupport::Int(panel, c.control), 1);  // the port a program starts with
+    plat::SetCtrlVal(panel, c.control, 0);             // COM port 0, as a settings file may hold it
+    EXPECT_EQ(testsupport::Int(panel, c.control), 1);
+    plat::DiscardPanel(panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, ComPortRange, ::testing::ValuesIn(kComPortControls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -568,3 +568,11 @@ int Control::GetAttr(int attr, std::string& v) const {
 }
 
 }  // namespace plat::detail
+
+namespace plat {
+
+bool ReadTypedWholeNumber(const std::string& text, double& value) {
+    return detail::ReadTypedNumber(QString::fromStdString(text), detail::NumType::Int, value);
+}
+
+}  // namespace plat
