@@ -8,6 +8,7 @@
 #include "compensation-scope-10/varodyne10.h"
 #include "compensation/equation_file.h"
 #include "compensation/scope.h"
+#include "link/link.h"
 #include "platform/ui/ui.h"
 
 namespace v10 {
@@ -194,7 +195,7 @@ bool Acts(int event) {
 
 int OnSend(int n, int event) {
     if (!Acts(event)) return 0;
-    const comp::DimmedWhileBusy dimmed(UploadBusyControls(n));
+    const sensorlink::DimmedWhileBusy dimmed(UploadBusyControls(n));
     S.uploading = true;
     SendSequence(n);
     S.uploading = false;

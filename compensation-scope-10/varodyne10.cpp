@@ -13,7 +13,7 @@ State S;
 
 namespace {
 // What DISCARD's reconnect dims, kept from its start to its end.
-std::optional<comp::DimmedWhileBusy> reconnectDimmed;
+std::optional<sensorlink::DimmedWhileBusy> reconnectDimmed;
 }  // namespace
 
 // Defined beside the callbacks they list.
@@ -106,8 +106,8 @@ void InitAll() {
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
-std::vector<comp::PanelControl> ConnectBusyControls() {
-    std::vector<comp::PanelControl> controls;
+std::vector<sensorlink::PanelControl> ConnectBusyControls() {
+    std::vector<sensorlink::PanelControl> controls;
     for (int n = 1; n <= 5; ++n)
         controls.push_back({S.datapanel[static_cast<std::size_t>(n)], IdsOf(n).send});
     controls.push_back({S.interfacepanel, INTERFACEP_TRY});

@@ -94,7 +94,7 @@ void InitAll() {
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
-std::vector<comp::PanelControl> UploadBusyControls() {
+std::vector<sensorlink::PanelControl> UploadBusyControls() {
     // the link stays as the upload found it
     return sensorlink::WithLinkControls({{S.mainpanel, MAINP_SEND},
                                          {S.mainpanel, MAINP_LOAD},
@@ -102,7 +102,7 @@ std::vector<comp::PanelControl> UploadBusyControls() {
                                          {S.mainpanel, MAINP_CONNECT}});
 }
 
-std::vector<comp::PanelControl> ConnectBusyControls() {
+std::vector<sensorlink::PanelControl> ConnectBusyControls() {
     return {{S.mainpanel, MAINP_SEND}};
 }
 

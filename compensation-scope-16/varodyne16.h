@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "compensation/busy.h"
-
 #include "compensation-scope-16/core/v16core.h"
 #include "compensation-scope-16/ids.h"
 #include "link/link.h"
@@ -80,9 +78,9 @@ bool SendParaData(const UploadPlan& plan);
 // What refuses a click while the tables are written, and so is dimmed meanwhile: SEND (one request
 // at a time), LOAD DATA FILE, the sensor-type ring (the type stays the one whose tables are sent),
 // CONNECT and the connection panel's TRY (the link stays as it is).
-std::vector<comp::PanelControl> UploadBusyControls();
+std::vector<sensorlink::PanelControl> UploadBusyControls();
 // What refuses a click while a connect awaits the sensor's version, and so is dimmed meanwhile: SEND.
-std::vector<comp::PanelControl> ConnectBusyControls();
+std::vector<sensorlink::PanelControl> ConnectBusyControls();
 
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_Graph_Dat(int panel, int control, int event, void* cbd, int e1, int e2);
