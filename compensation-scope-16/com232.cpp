@@ -32,9 +32,12 @@ int CBF_ButtonSendCF(int, int, int event, void*, int, int) {
     if (!planned.plan) {
         plat::MessagePopup("ATTENTION!", planned.error);
     } else {
-        const sensorlink::DimmedWhileBusy dimmed(UploadBusyControls());
+        // The flag outlasts the dimming, whose end lets pending clicks run: they meet both.
         S.uploading = true;
-        ok = SendParaData(*planned.plan);
+        {
+            const sensorlink::DimmedWhileBusy dimmed(UploadBusyControls());
+            ok = SendParaData(*planned.plan);
+        }
         S.uploading = false;
     }
     ShowUploadStatus(ok ? "SUCCESS" : "FAILURE");
