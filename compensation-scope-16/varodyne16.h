@@ -76,8 +76,11 @@ UploadPlanResult CalcUpload();
 // The upload of the tables: true when every frame was echoed.
 bool SendParaData(const UploadPlan& plan);
 // What refuses a click while the tables are written, and so is dimmed meanwhile: SEND (one request
-// at a time), LOAD DATA FILE, the sensor-type ring (the type stays the one whose tables are sent),
-// CONNECT and the connection panel's TRY (the link stays as it is).
+// at a time); LOAD DATA FILE, SAVE and LOAD EQUATION (their file dialogues would hold the upload up);
+// CALC CURVES, CALC FACTORS, RESET COEFF., the set point, the coefficient fields and the polynomial
+// orders (the panel keeps showing what is sent); the sensor-type ring (the type stays the one whose
+// tables are sent); CONNECT, the connection panel's ACCEPT and the link's controls with TRY (the
+// link stays as it is).
 std::vector<sensorlink::PanelControl> UploadBusyControls();
 // What refuses a click while a connect awaits the sensor's version, and so is dimmed meanwhile: SEND.
 std::vector<sensorlink::PanelControl> ConnectBusyControls();
