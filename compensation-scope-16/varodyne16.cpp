@@ -111,7 +111,8 @@ std::vector<sensorlink::PanelControl> UploadBusyControls() {
     for (int k = 0; k < kMaxChannels; ++k)
         controls.push_back({S.tabDatPanel[k], PAGE_ORDER});  // a new order refits the coefficients
     controls.push_back({S.mainpanel, MAINP_SENSOR});         // the type stays the one whose tables are sent
-    // the link stays as the upload found it; ACCEPT's help would be a dialogue as well
+    // the link stays as the upload found it (CONNECT here, the link's controls with TRY below), and
+    // ACCEPT, whose help is a dialogue too, waits with them
     controls.push_back({S.mainpanel, MAINP_CONNECT});
     controls.push_back({S.interfacepanel, INTERFACEP_ACCEPT});
     return sensorlink::WithLinkControls(std::move(controls));
