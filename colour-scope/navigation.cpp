@@ -47,6 +47,10 @@ void ShowChildPanel(int n) {
 
 void SetButtonsDimmed(int dim) {
     const int d = dim ? 1 : 0;
+    // Undimming: clicks made since the transfer last let events run are still pending; they run
+    // while the controls are still dimmed, so they are refused as any click on a dimmed control is,
+    // and only then does the dimming go.
+    if (!d) plat::ProcessSystemEvents();
     for (int c : {MAINP_GO, MAINP_SEND, MAINP_GET, MAINP_RAM, MAINP_EEPROM, MAINP_FILE})
         plat::SetCtrlAttribute(S.mainpanel, c, plat::ATTR_DIMMED, d);
     plat::SetCtrlAttribute(S.parapanel, PARAP_CALCMODE, plat::ATTR_DIMMED, d);
@@ -59,7 +63,8 @@ void SetButtonsDimmed(int dim) {
         plat::SetCtrlAttribute(S.calibpanel, c, plat::ATTR_DIMMED, d);
     for (int c : {RECP_SELFILE, RECP_MODE, RECP_START, RECP_STARTTRIG})
         plat::SetCtrlAttribute(S.recpanel, c, plat::ATTR_DIMMED, d);
-    plat::ProcessSystemEvents();
+    // Dimming: the new look is shown and what is pending runs before the transfer starts.
+    if (d) plat::ProcessSystemEvents();
 }
 
 bool BeginTransfer() {
@@ -76,8 +81,10 @@ bool BeginTransfer() {
 
 void EndTransfer() {
     if (!S.transferHeld) return;
-    S.transferHeld = false;
+    // The hold outlasts the undimming, which lets pending clicks run first: a transfer they would
+    // start is refused.
     SetButtonsDimmed(0);
+    S.transferHeld = false;
 }
 
 bool TransferRunning() {

@@ -8,6 +8,7 @@
 #include "compensation-scope-10/varodyne10.h"
 #include "compensation/equation_file.h"
 #include "compensation/scope.h"
+#include "link/link.h"
 #include "platform/ui/ui.h"
 
 namespace v10 {
@@ -194,9 +195,12 @@ bool Acts(int event) {
 
 int OnSend(int n, int event) {
     if (!Acts(event)) return 0;
-    const comp::DimmedWhileBusy dimmed(UploadBusyControls(n));
+    // The flag outlasts the dimming, whose end lets pending clicks run: they meet both.
     S.uploading = true;
-    SendSequence(n);
+    {
+        const sensorlink::DimmedWhileBusy dimmed(UploadBusyControls(n));
+        SendSequence(n);
+    }
     S.uploading = false;
     return 0;
 }

@@ -18,7 +18,7 @@ bool SendParaDataP(int n) {
     return comp::SendUpload(plan, options);
 }
 
-std::vector<comp::PanelControl> UploadBusyControls(int n) {
+std::vector<sensorlink::PanelControl> UploadBusyControls(int n) {
     const PanelIds& ids = IdsOf(n);
     const int p = S.datapanel[static_cast<std::size_t>(n)];
     // the link stays as the upload found it

@@ -1,6 +1,6 @@
 #include "compensation-scope-10/varodyne10.h"
 
-#include <optional>
+#include <memory>
 
 #include "branding/logo.h"
 #include "compensation/scope.h"
@@ -13,7 +13,7 @@ State S;
 
 namespace {
 // What DISCARD's reconnect dims, kept from its start to its end.
-std::optional<comp::DimmedWhileBusy> reconnectDimmed;
+std::unique_ptr<sensorlink::DimmedWhileBusy> reconnectDimmed;
 }  // namespace
 
 // Defined beside the callbacks they list.
@@ -54,8 +54,14 @@ sensorlink::LinkConfig LinkSetUp() {
     c.connectRefused = [] { return S.uploading; };
     c.discardRefused = [] { return S.uploading; };
     // DISCARD's reconnect waits for the sensor: what refuses a click meanwhile is dimmed.
-    c.beginReconnect = [] { reconnectDimmed.emplace(ConnectBusyControls()); };
-    c.endReconnect = [] { reconnectDimmed.reset(); };
+    c.beginReconnect = [] {
+        reconnectDimmed = std::make_unique<sensorlink::DimmedWhileBusy>(ConnectBusyControls());
+    };
+    // Taken out before it ends: its end lets pending events run, and whatever they start finds no
+    // reconnect held.
+    c.endReconnect = [] {
+        const std::unique_ptr<sensorlink::DimmedWhileBusy> ending = std::move(reconnectDimmed);
+    };
     return c;
 }
 
@@ -106,8 +112,8 @@ void InitAll() {
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
-std::vector<comp::PanelControl> ConnectBusyControls() {
-    std::vector<comp::PanelControl> controls;
+std::vector<sensorlink::PanelControl> ConnectBusyControls() {
+    std::vector<sensorlink::PanelControl> controls;
     for (int n = 1; n <= 5; ++n)
         controls.push_back({S.datapanel[static_cast<std::size_t>(n)], IdsOf(n).send});
     controls.push_back({S.interfacepanel, INTERFACEP_TRY});

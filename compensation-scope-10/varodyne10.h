@@ -13,7 +13,6 @@
 #include "compensation-scope-10/core/sensor_types.h"
 #include "compensation-scope-10/core/upload_layout.h"
 #include "compensation-scope-10/ids.h"
-#include "compensation/busy.h"
 #include "link/link.h"
 
 namespace v10 {
@@ -117,10 +116,10 @@ bool SendParaDataP(int n);
 // SEND (one request at a time), its CALC CURVES, CALC FACTORS, SAVE and LOAD EQUATION and T (what is
 // sent stays what the panel shows), the sensor-type ring (the panel stays in front), CONNECT and the
 // connection panel's TRY and DISCARD (the link stays as it is).
-std::vector<comp::PanelControl> UploadBusyControls(int n);
+std::vector<sensorlink::PanelControl> UploadBusyControls(int n);
 // What refuses a click while a connect awaits the sensor's version, and so is dimmed meanwhile: SEND
 // on every data panel, and TRY and DISCARD.
-std::vector<comp::PanelControl> ConnectBusyControls();
+std::vector<sensorlink::PanelControl> ConnectBusyControls();
 
 // ---- callbacks ----
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).

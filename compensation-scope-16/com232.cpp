@@ -1,7 +1,7 @@
 // The upload of the correction-factor tables into the sensor.
 #include "compensation-scope-16/varodyne16.h"
-#include "compensation/busy.h"
 #include "compensation/upload.h"
+#include "link/link.h"
 #include "platform/ui/ui.h"
 
 namespace v16 {
@@ -32,9 +32,12 @@ int CBF_ButtonSendCF(int, int, int event, void*, int, int) {
     if (!planned.plan) {
         plat::MessagePopup("ATTENTION!", planned.error);
     } else {
-        const comp::DimmedWhileBusy dimmed(UploadBusyControls());
+        // The flag outlasts the dimming, whose end lets pending clicks run: they meet both.
         S.uploading = true;
-        ok = SendParaData(*planned.plan);
+        {
+            const sensorlink::DimmedWhileBusy dimmed(UploadBusyControls());
+            ok = SendParaData(*planned.plan);
+        }
         S.uploading = false;
     }
     ShowUploadStatus(ok ? "SUCCESS" : "FAILURE");

@@ -171,10 +171,17 @@ UploadPlanResult CalcUpload() {
     return u.result;
 }
 
-// ---- callbacks ----
+// ---- callbacks (commit only; while the tables are written they are dimmed and do nothing, so that
+// no dialogue holds the upload up and the panel keeps showing what is sent) ----
+
+namespace {
+bool Acts(int event) {
+    return event == plat::EVENT_COMMIT && !S.uploading;
+}
+}  // namespace
 
 int CBF_LoadDataFile(int, int, int event, void*, int, int) {
-    if (event != plat::EVENT_COMMIT || S.uploading) return 0;
+    if (!Acts(event)) return 0;
     std::string path;
     if (plat::FileSelectPopup(S.dataFileName, "*.dat", "*.dat", "Data File", 0, 0, 0, 1, 1, path) != 1)
         return 0;
@@ -187,7 +194,7 @@ int CBF_LoadDataFile(int, int, int event, void*, int, int) {
 
 int CBF_EditPotence(int, int, int event, void*, int, int) {
     // Without data a new order has nothing to fit: the coefficient fields keep what they hold.
-    if (event != plat::EVENT_COMMIT || S.store.anzRow == 0) return 0;
+    if (!Acts(event) || S.store.anzRow == 0) return 0;
     ClearAllGraphs();
     PlotDataFile();
     CalcPolyFit();
@@ -195,22 +202,22 @@ int CBF_EditPotence(int, int, int event, void*, int, int) {
 }
 
 int CBF_ButtonCalcCurves(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) CalcCurves();
+    if (Acts(event)) CalcCurves();
     return 0;
 }
 
 int CBF_ButtonCalcCalib(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) CalcCfCurves();
+    if (Acts(event)) CalcCfCurves();
     return 0;
 }
 
 int CBF_EditTemp(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) CalcSetPoint();
+    if (Acts(event)) CalcSetPoint();
     return 0;
 }
 
 int CBF_ButtonSaveEquation(int, int, int event, void*, int, int) {
-    if (event != plat::EVENT_COMMIT) return 0;
+    if (!Acts(event)) return 0;
     std::string path;
     std::size_t n = 0;
     if (!ChooseEquationFile(path, n)) return 0;
@@ -221,7 +228,7 @@ int CBF_ButtonSaveEquation(int, int, int event, void*, int, int) {
 }
 
 int CBF_ButtonGetEquation(int, int, int event, void*, int, int) {
-    if (event != plat::EVENT_COMMIT) return 0;
+    if (!Acts(event)) return 0;
     std::string path;
     std::size_t n = 0;
     if (!ChooseEquationFile(path, n)) return 0;
@@ -241,7 +248,7 @@ int CBF_ButtonGetEquation(int, int, int event, void*, int, int) {
 }
 
 int CBF_ButtonResetCoeff(int, int, int event, void*, int, int) {
-    if (event == plat::EVENT_COMMIT) WriteCoefFields(ResetCoefficientFields());
+    if (Acts(event)) WriteCoefFields(ResetCoefficientFields());
     return 0;
 }
 

@@ -94,15 +94,31 @@ void InitAll() {
     comp::StartLink(S.mainpanel, S.interfacepanel, S.proj_dir);
 }
 
-std::vector<comp::PanelControl> UploadBusyControls() {
-    // the link stays as the upload found it
-    return sensorlink::WithLinkControls({{S.mainpanel, MAINP_SEND},
-                                         {S.mainpanel, MAINP_LOAD},
-                                         {S.mainpanel, MAINP_SENSOR},
-                                         {S.mainpanel, MAINP_CONNECT}});
+std::vector<sensorlink::PanelControl> UploadBusyControls() {
+    std::vector<sensorlink::PanelControl> controls = {
+        {S.mainpanel, MAINP_SEND},
+        // a file dialogue would hold the upload up for as long as it is open
+        {S.mainpanel, MAINP_LOAD},
+        {S.mainpanel, MAINP_SAVEEQU},
+        {S.mainpanel, MAINP_GETEQU},
+        // the fields, curves and tables stay those of the tables being sent
+        {S.mainpanel, MAINP_CALCCURVES},
+        {S.mainpanel, MAINP_CALCCALIB},
+        {S.mainpanel, MAINP_RESETCOEF},
+        {S.mainpanel, MAINP_SETPOINT}};
+    for (int c = MAINP_COEF_FIRST; c <= MAINP_COEF_LAST; ++c)
+        controls.push_back({S.mainpanel, c});
+    for (int k = 0; k < kMaxChannels; ++k)
+        controls.push_back({S.tabDatPanel[k], PAGE_ORDER});  // a new order refits the coefficients
+    controls.push_back({S.mainpanel, MAINP_SENSOR});         // the type stays the one whose tables are sent
+    // the link stays as the upload found it (CONNECT here, the link's controls with TRY below), and
+    // ACCEPT, whose help is a dialogue too, waits with them
+    controls.push_back({S.mainpanel, MAINP_CONNECT});
+    controls.push_back({S.interfacepanel, INTERFACEP_ACCEPT});
+    return sensorlink::WithLinkControls(std::move(controls));
 }
 
-std::vector<comp::PanelControl> ConnectBusyControls() {
+std::vector<sensorlink::PanelControl> ConnectBusyControls() {
     return {{S.mainpanel, MAINP_SEND}};
 }
 

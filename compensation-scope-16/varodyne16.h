@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "compensation/busy.h"
-
 #include "compensation-scope-16/core/v16core.h"
 #include "compensation-scope-16/ids.h"
 #include "link/link.h"
@@ -78,11 +76,14 @@ UploadPlanResult CalcUpload();
 // The upload of the tables: true when every frame was echoed.
 bool SendParaData(const UploadPlan& plan);
 // What refuses a click while the tables are written, and so is dimmed meanwhile: SEND (one request
-// at a time), LOAD DATA FILE, the sensor-type ring (the type stays the one whose tables are sent),
-// CONNECT and the connection panel's TRY (the link stays as it is).
-std::vector<comp::PanelControl> UploadBusyControls();
+// at a time); LOAD DATA FILE, SAVE and LOAD EQUATION (their file dialogues would hold the upload up);
+// CALC CURVES, CALC FACTORS, RESET COEFF., the set point, the coefficient fields and the polynomial
+// orders (the panel keeps showing what is sent); the sensor-type ring (the type stays the one whose
+// tables are sent); CONNECT, the connection panel's ACCEPT and the link's controls with TRY (the
+// link stays as it is).
+std::vector<sensorlink::PanelControl> UploadBusyControls();
 // What refuses a click while a connect awaits the sensor's version, and so is dimmed meanwhile: SEND.
-std::vector<comp::PanelControl> ConnectBusyControls();
+std::vector<sensorlink::PanelControl> ConnectBusyControls();
 
 // CBF_MAINP and CBF_DispStatus are the compensation scopes' shared ones (compensation/scope.h).
 int CBF_Graph_Dat(int panel, int control, int event, void* cbd, int e1, int e2);

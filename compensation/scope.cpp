@@ -8,14 +8,14 @@
 namespace comp {
 
 namespace {
-std::function<std::vector<PanelControl>()> connectBusy;
+std::function<std::vector<sensorlink::PanelControl>()> connectBusy;
 
-std::vector<PanelControl> ConnectBusyControls() {
-    return connectBusy ? connectBusy() : std::vector<PanelControl>{};
+std::vector<sensorlink::PanelControl> ConnectBusyControls() {
+    return connectBusy ? connectBusy() : std::vector<sensorlink::PanelControl>{};
 }
 }  // namespace
 
-void SetConnectBusyControls(std::function<std::vector<PanelControl>()> controls) {
+void SetConnectBusyControls(std::function<std::vector<sensorlink::PanelControl>()> controls) {
     connectBusy = std::move(controls);
 }
 
@@ -30,7 +30,7 @@ void StartLink(int mainpanel, int interfacepanel, const std::string& programDir)
     L.order = 1;
     sensorlink::BuildSettingsPaths(programDir);
     sensorlink::PrepareInterfacePanel();
-    const DimmedWhileBusy dimmed(ConnectBusyControls());
+    const sensorlink::DimmedWhileBusy dimmed(ConnectBusyControls());
     sensorlink::TryToConnect();
 }
 
@@ -49,7 +49,7 @@ ValueRange FieldsRange(int panel, int first, int count) {
 int CBF_ButtonTryToConnect(int panel, int control, int event, void* cbd, int e1, int e2) {
     if (event != plat::EVENT_COMMIT)
         return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
-    const DimmedWhileBusy dimmed(ConnectBusyControls());
+    const sensorlink::DimmedWhileBusy dimmed(ConnectBusyControls());
     return sensorlink::CBF_ButtonTryToConnect(panel, control, event, cbd, e1, e2);
 }
 

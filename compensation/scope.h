@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "compensation/busy.h"
 #include "compensation/equation_file.h"
+#include "link/link.h"
 
 namespace comp {
 
 // The program's controls that refuse a click while a connect waits for the sensor's answer: they
 // are dimmed during the first connect of StartLink and during TRY. Read at each connect.
-void SetConnectBusyControls(std::function<std::vector<PanelControl>()> controls);
+void SetConnectBusyControls(std::function<std::vector<sensorlink::PanelControl>()> controls);
 
 // The link's part of InitAll: its start values (status fields on `mainpanel`, connection panel
 // `interfacepanel`, 18-word frames, COM port 1, no TCP conversation, sync 0x0055, order 1), its

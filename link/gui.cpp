@@ -161,6 +161,10 @@ DimmedWhileBusy::DimmedWhileBusy(const std::vector<PanelControl>& controls) {
 }
 
 DimmedWhileBusy::~DimmedWhileBusy() {
+    // What arrived since the work last let events run (a click made during its last step) is still
+    // pending: it runs while the controls are still dimmed, so such a click is refused as any click
+    // on a dimmed control is, and only then are the controls put back.
+    if (!kept_.empty()) plat::ProcessSystemEvents();
     for (auto it = kept_.rbegin(); it != kept_.rend(); ++it)
         plat::SetCtrlAttribute(it->at.panel, it->at.control, plat::ATTR_DIMMED, it->dimmed);
 }

@@ -178,7 +178,8 @@ class DimmedWhileBusy {
   public:
     // Keeps the dimmed state of each control, then dims them all.
     explicit DimmedWhileBusy(const std::vector<PanelControl>& controls);
-    // Puts back the states kept, in the reverse order.
+    // Lets the pending events run while the controls are still dimmed (when it dimmed any), then
+    // puts back the states kept, in the reverse order.
     ~DimmedWhileBusy();
     DimmedWhileBusy(const DimmedWhileBusy&) = delete;
     DimmedWhileBusy& operator=(const DimmedWhileBusy&) = delete;

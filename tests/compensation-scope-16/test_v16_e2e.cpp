@@ -9,6 +9,7 @@
 
 #include "tests/link/link_fixture.h"
 #include "tests/support/huge_file.h"
+#include "tests/support/queued_clicks.h"
 #include "tools/samples/demo_samples.h"
 
 using namespace linktest;
@@ -210,7 +211,8 @@ TEST_F(V16Test, AFactorThatDoesNotFitSixteenBitsIsNotSentWrapped) {
 }
 
 // While the tables go out, what refuses a click is dimmed (the driver's clicks are refused like a
-// user's); afterwards each control is as it was before, also after a time-out.
+// user's): what opens a dialogue, what changes what is computed for the sensor, and what changes the
+// link. Afterwards each control is as it was before, also after a time-out.
 struct BusyCase {
     const char* name;
     bool timeout;          // the fifth write frame gets no echo
@@ -228,16 +230,20 @@ TEST_P(V16UploadBusy, WhatRefusesAClickIsDimmedWhileTheTablesAreWrittenAndPutBac
     TypeCoefficients();
     plat::DisplayPanel(ifp());  // the connection panel left open: its TRY refuses too
     if (bc.tryDimmedBefore) plat::SetCtrlAttribute(ifp(), v16::INTERFACEP_TRY, plat::ATTR_DIMMED, 1);
-    const std::vector<std::pair<int, int>> refusing = {{mainp(), v16::MAINP_SEND},
-                                                       {mainp(), v16::MAINP_LOAD},
-                                                       {mainp(), v16::MAINP_SENSOR},
-                                                       {mainp(), v16::MAINP_CONNECT},
-                                                       {ifp(), v16::INTERFACEP_TRY}};
-    const std::vector<std::pair<int, int>> live = {
-        {mainp(), v16::MAINP_CALCCURVES},        {mainp(), v16::MAINP_CALCCALIB},
-        {mainp(), v16::MAINP_SAVEEQU},           {mainp(), v16::MAINP_GETEQU},
-        {mainp(), v16::MAINP_RESETCOEF},         {mainp(), v16::MAINP_SETPOINT},
-        {v16::S.tabDatPanel[0], v16::PAGE_ORDER}};
+    std::vector<std::pair<int, int>> refusing = {
+        {mainp(), v16::MAINP_SEND},      {mainp(), v16::MAINP_LOAD},       {mainp(), v16::MAINP_SAVEEQU},
+        {mainp(), v16::MAINP_GETEQU},    {mainp(), v16::MAINP_CALCCURVES}, {mainp(), v16::MAINP_CALCCALIB},
+        {mainp(), v16::MAINP_RESETCOEF}, {mainp(), v16::MAINP_SETPOINT},   {mainp(), v16::MAINP_SENSOR},
+        {mainp(), v16::MAINP_CONNECT},   {ifp(), v16::INTERFACEP_TRY},     {ifp(), v16::INTERFACEP_ACCEPT}};
+    for (int c = v16::MAINP_COEF_FIRST; c <= v16::MAINP_COEF_LAST; ++c)
+        refusing.push_back({mainp(), c});
+    for (int k = 0; k < 6; ++k)
+        refusing.push_back({v16::S.tabDatPanel[k], v16::PAGE_ORDER});
+    // what neither opens a dialogue nor changes what is sent
+    const std::vector<std::pair<int, int>> live = {{mainp(), v16::MAINP_TABDATA},
+                                                   {mainp(), v16::MAINP_TABCF},
+                                                   {mainp(), v16::RefCtrl(1)},
+                                                   {v16::S.tabDatPanel[6], v16::PAGE_GRAPH}};
     std::vector<bool> before;
     for (auto [panel, control] : refusing)
         before.push_back(Dimmed(panel, control));
@@ -245,19 +251,25 @@ TEST_P(V16UploadBusy, WhatRefusesAClickIsDimmedWhileTheTablesAreWrittenAndPutBac
     testsupport::SensorClock fast(sensor, 20);  // only the silence flies
     if (bc.timeout) sensor.pushFault(Fault::silence().atRequest(sensor.requestCount() + 3 + 5));
     bool checked = false;
-    plat::test::When([this] { return sensor.requests().size() >= 1u + 3u + 2u; },
-                     [&] {
-                         checked = true;
-                         for (auto [panel, control] : refusing)
-                             EXPECT_TRUE(Dimmed(panel, control)) << control;
-                         for (auto [panel, control] : live)
-                             EXPECT_FALSE(Dimmed(panel, control)) << control;
-                         EXPECT_FALSE(Send());
-                         EXPECT_FALSE(plat::test::Click(mainp(), v16::MAINP_LOAD));
-                         EXPECT_FALSE(plat::test::Click(mainp(), v16::MAINP_CONNECT));
-                         EXPECT_FALSE(plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 400));
-                         EXPECT_FALSE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
-                     });
+    plat::test::When(
+        [this] { return sensor.requests().size() >= 1u + 3u + 2u; },
+        [&] {
+            checked = true;
+            for (auto [panel, control] : refusing)
+                EXPECT_TRUE(Dimmed(panel, control)) << control;
+            for (auto [panel, control] : live)
+                EXPECT_FALSE(Dimmed(panel, control)) << control;
+            EXPECT_FALSE(Send());
+            for (int b : {v16::MAINP_LOAD, v16::MAINP_SAVEEQU, v16::MAINP_GETEQU, v16::MAINP_CALCCURVES,
+                          v16::MAINP_CALCCALIB, v16::MAINP_RESETCOEF, v16::MAINP_CONNECT})
+                EXPECT_FALSE(plat::test::Click(mainp(), b)) << b;
+            EXPECT_FALSE(plat::test::CommitValue(mainp(), v16::MAINP_SETPOINT, 60));
+            EXPECT_FALSE(plat::test::CommitValue(mainp(), v16::CoefCtrl(1, 0), 500));
+            EXPECT_FALSE(plat::test::CommitValue(v16::S.tabDatPanel[0], v16::PAGE_ORDER, 3));
+            EXPECT_FALSE(plat::test::CommitValue(mainp(), v16::MAINP_SENSOR, 400));
+            EXPECT_FALSE(plat::test::Click(ifp(), v16::INTERFACEP_TRY));
+            EXPECT_FALSE(plat::test::RightClick(ifp(), v16::INTERFACEP_ACCEPT));
+        });
     ASSERT_TRUE(Send());
     EXPECT_TRUE(checked);
     EXPECT_EQ(UploadStatus(), bc.timeout ? "FAILURE" : "SUCCESS");
@@ -265,6 +277,9 @@ TEST_P(V16UploadBusy, WhatRefusesAClickIsDimmedWhileTheTablesAreWrittenAndPutBac
     EXPECT_EQ(popups.count("file"), 0u);
     EXPECT_EQ(Int(mainp(), v16::MAINP_SENSOR), 100);
     EXPECT_EQ(v16::S.profile.anzChannel, 3);
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), 25);
+    EXPECT_EQ(Field(v16::CoefCtrl(1, 0)), 920.0);
+    EXPECT_EQ(Int(v16::S.tabDatPanel[0], v16::PAGE_ORDER), 2);
     for (std::size_t i = 0; i < refusing.size(); ++i)
         EXPECT_EQ(Dimmed(refusing[i].first, refusing[i].second), before[i]) << refusing[i].second;
     // the ring acts again
@@ -277,6 +292,73 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, V16UploadBusy,
                                            BusyCase{"timeout", true, false},
                                            BusyCase{"success_try_dimmed_before", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A user's clicks while a slow sensor takes the tables of a temperature run, made one frame after
+// the erase frames as a technician makes them: the equation buttons open no file dialogue, which
+// would hold the upload up for as long as it is open, and the buttons and fields that compute
+// leave the panel as it was sent. Every frame goes out, the sensor holds the tables, and nothing
+// that was clicked acts afterwards.
+TEST_F(V16Test, ClicksDuringAPacedUploadOpenNoDialogueAndChangeNothing) {
+    StartWith(Wire::Tcp, sim::SensorSim().version());
+    std::string error;
+    ASSERT_TRUE(demo::WriteV16Samples(dir.path(), demo::kSimSensorType, error)) << error;
+    popups.files = {dir.file(demo::kTemperatureRunFile)};
+    ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_LOAD));
+    ASSERT_EQ(v16::S.store.anzRow, demo::kRunRows);
+    std::vector<double> coefficients;
+    for (int c = v16::MAINP_COEF_FIRST; c <= v16::MAINP_COEF_LAST; ++c)
+        coefficients.push_back(Field(c));
+    const int setPoint = Int(mainp(), v16::MAINP_SETPOINT);
+    const int order = Int(v16::S.tabDatPanel[1], v16::PAGE_ORDER);
+    plat::DisplayPanel(ifp());
+    popups.popups.clear();
+    popups.files = {dir.file("clicked.equ")};  // a dialogue that opens anyway is answered at once
+    sensor.fillMemory(0);
+    sensor.clearLog();
+    sensor.setPacing(true, 9600);  // 36 bytes each way: about 75 ms a frame
+
+    const char* clicked[] = {"MAINP_SAVEEQU", "MAINP_GETEQU", "MAINP_CALCCURVES", "MAINP_CALCCALIB",
+                             "MAINP_RESETCOEF"};
+    bool clicksMade = false;
+    std::size_t popupsAtTheClicks = 0;
+    plat::test::When(
+        [this] { return sensor.requests().size() >= 3u + 1u; },
+        [&] {
+            clicksMade = true;
+            for (const char* name : clicked) {
+                QWidget* w = testsupport::ShownWidget(name);
+                ASSERT_NE(w, nullptr) << name;
+                testsupport::QueueClick(w);
+            }
+            QWidget* accept = testsupport::ShownWidget("INTERFACEP_ACCEPT");
+            ASSERT_NE(accept, nullptr);
+            testsupport::QueueClick(accept, Qt::RightButton);  // its help
+            EXPECT_FALSE(plat::test::CommitValue(mainp(), v16::MAINP_SETPOINT, 60));
+            EXPECT_FALSE(plat::test::CommitValue(mainp(), v16::CoefCtrl(2, 4), 1500));
+            EXPECT_FALSE(plat::test::CommitValue(v16::S.tabDatPanel[1], v16::PAGE_ORDER, order + 1));
+            popupsAtTheClicks = popups.popups.size();
+        });
+    ASSERT_TRUE(Send());
+    plat::ProcessSystemEvents();  // anything still pending after the upload
+    ASSERT_TRUE(clicksMade);
+    for (const auto& p : popups.popups)
+        ADD_FAILURE() << "a " << p.kind << " opened during the upload: " << p.title << " " << p.text;
+    EXPECT_EQ(popupsAtTheClicks, 0u);
+    EXPECT_EQ(UploadStatus(), "SUCCESS");
+    EXPECT_EQ(sensor.requests().size(), 3u + 30u) << "every frame went out";
+    EXPECT_EQ(Erases(), 3);
+    for (int c = 1; c <= 3; ++c) {
+        const int atSetPoint = sensor.word(static_cast<std::uint16_t>(Address(100, c, demo::kRunSetPoint)));
+        EXPECT_GE(atSetPoint, 1023) << c;
+        EXPECT_LE(atSetPoint, 1024) << c;
+    }
+    EXPECT_FALSE(testsupport::FileExists(dir.file("clicked.equ")));
+    EXPECT_EQ(Int(mainp(), v16::MAINP_SETPOINT), setPoint);
+    EXPECT_EQ(Int(v16::S.tabDatPanel[1], v16::PAGE_ORDER), order);
+    for (int c = v16::MAINP_COEF_FIRST; c <= v16::MAINP_COEF_LAST; ++c)
+        EXPECT_EQ(Field(c), coefficients[static_cast<std::size_t>(c - v16::MAINP_COEF_FIRST)]) << c;
+    EXPECT_FALSE(Dimmed(mainp(), v16::MAINP_SAVEEQU));
+}
 
 // While a connect awaits the sensor's version, SEND is dimmed: a second request would be refused;
 // and the controls that choose the link are dimmed with TRY, so that the link it checks stays.

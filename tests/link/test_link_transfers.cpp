@@ -8,6 +8,7 @@
 #include "sim/sensor_sim.h"
 #include "tests/colour-scope/colour_fixture.h"
 #include "tests/link/scopes_fixture.h"
+#include "tests/support/queued_clicks.h"
 #include "tests/support/sensor_wire.h"
 
 using namespace scopestest;
@@ -36,6 +37,7 @@ struct TransferCase {
     std::size_t frames;  // requests of the whole transfer
     // The transfer's own report says that it ended whole.
     std::function<bool(TransferTest&)> reportsSuccess;
+    const char* startButton;  // the constant name of the button that starts it
 };
 
 void PrintTo(const TransferCase& c, std::ostream* os) {
@@ -112,7 +114,8 @@ const TransferCase kCases[] = {
      },
      [](TransferTest&) { return plat::test::Click(v16::S.mainpanel, v16::MAINP_SEND); }, false, kV16Link,
      v16::INTERFACEP_PROTOCOL, 3 + 30,  // three erase frames, ten write frames a channel
-     [](TransferTest&) { return Text(v16::S.mainpanel, v16::MAINP_UPLOADSTATUS) == "SUCCESS"; }},
+     [](TransferTest&) { return Text(v16::S.mainpanel, v16::MAINP_UPLOADSTATUS) == "SUCCESS"; },
+     "MAINP_SEND"},
     {"VarodyneV10_upload", &kV10, kV10Version.c_str(),
      [](TransferTest&) {
          TypeV10Coefficients();
@@ -120,7 +123,8 @@ const TransferCase kCases[] = {
      },
      [](TransferTest&) { return plat::test::Click(v10::S.datapanel[1], v10::DATAP_SEND); }, false, kV10Link,
      v10::INTERFACEP_PROTOCOL, 3 + 30,
-     [](TransferTest&) { return Text(v10::S.datapanel[1], v10::IdsOf(1).saveStatus) == "SUCCESS"; }},
+     [](TransferTest&) { return Text(v10::S.datapanel[1], v10::IdsOf(1).saveStatus) == "SUCCESS"; },
+     "DATAP1_SEND"},
     {"QvHuex3V63_SEND", &kQvHuex, colourtest::kVersion.c_str(),
      [](TransferTest&) {
          ASSERT_TRUE(plat::test::Click(colourscope::S.mainpanel, colourscope::MAINP_CONNECT));
@@ -128,7 +132,7 @@ const TransferCase kCases[] = {
      [](TransferTest&) { return plat::test::Click(colourscope::S.mainpanel, colourscope::MAINP_SEND); },
      false, kQvHuexLink, colourscope::INTERFACEP_PROTOCOL,
      1 + colourscope::kAnzVec,  // the block, the teach rows
-     ColourOk},
+     ColourOk, "MAINP_SEND"},
     {"QvHuex3V63_SEND_CF", &kQvHuex, colourtest::kVersion.c_str(),
      [](TransferTest& t) {
          ASSERT_TRUE(plat::test::Click(colourscope::S.mainpanel, colourscope::MAINP_CALIBRATE));
@@ -136,7 +140,7 @@ const TransferCase kCases[] = {
      },
      [](TransferTest&) { return plat::test::Click(colourscope::S.calibpanel, colourscope::CALIBP_SENDCF); },
      true, kQvHuexLink, colourscope::INTERFACEP_PROTOCOL, 1 + 1 + 19,  // factors, erase, table frames
-     [](TransferTest& t) { return ColourOk(t) && t.popups.popups.empty(); }},
+     [](TransferTest& t) { return ColourOk(t) && t.popups.popups.empty(); }, "CALIBP_SENDCF"},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<TransferCase>& info) {
@@ -176,6 +180,33 @@ TEST_P(TransferTest, AProtocolChangeTriedMeanwhileIsRefusedAndTheTransferEndsWho
         EXPECT_EQ(Dimmed(ifp(), c.linkControls[i]), before[i]) << c.linkControls[i];
     // afterwards the ring chooses again
     EXPECT_TRUE(plat::test::CommitValue(ifp(), c.protocol, 0));
+}
+
+// A click on the transfer's button made as its last frame is confirmed - after the transfer's last
+// wait, before it ends - is still pending when the transfer gives its controls back. It runs while
+// they are still dimmed and is dropped: no second transfer starts afterwards. The same click once
+// the transfer has ended starts it again.
+TEST_P(TransferTest, AClickMadeAsTheTransferEndsIsDropped) {
+    const TransferCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartAgainstTheSensor());
+    QWidget* button = testsupport::ShownWidget(c.startButton);
+    ASSERT_NE(button, nullptr) << c.startButton;
+    bool clicked = false;
+    plat::test::When([&] { return sensor.requests().size() >= c.frames && !sensorlink::g.inFlight; },
+                     [&] {
+                         clicked = true;
+                         testsupport::QueueClick(button);
+                     });
+    ASSERT_TRUE(c.start(*this));
+    plat::ProcessSystemEvents();  // anything still pending after the transfer
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(sensor.requests().size(), c.frames) << "no second transfer";
+    EXPECT_TRUE(c.reportsSuccess(*this));
+
+    testsupport::QueueClick(button);
+    plat::ProcessSystemEvents();
+    EXPECT_EQ(sensor.requests().size(), 2 * c.frames);
+    EXPECT_TRUE(c.reportsSuccess(*this));
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, TransferTest, ::testing::ValuesIn(kCases), CaseName);

@@ -1,33 +1,16 @@
 // What a user does while an action of QuillmoteV30 runs: clicks on the dimmed buttons, and closing the
 // program. End to end against the simulated sensor over a pseudo-terminal.
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTimer>
-#include <QWidget>
 
 #include "tests/loader/loader_fixture.h"
+#include "tests/support/queued_clicks.h"
 
 using namespace loadertest;
 using quillmote::S;
+using testsupport::QueueClick;
+using testsupport::ShownWidget;
 
 namespace {
-
-// The widget of a control of the firmware-update panel (its constant name), as it is on screen.
-QWidget* Shown(const char* name) {
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
-    return nullptr;
-}
-
-// A left click on the middle of the widget as the window system hands it over: a press and a
-// release, queued, so that they run when the program next lets events run.
-void QueueClick(QWidget* w) {
-    const QPointF local(w->rect().center()), global(w->mapToGlobal(w->rect().center()));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                                   Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                                                   Qt::NoButton, Qt::NoModifier));
-}
 
 // The buttons a user clicks while the action runs: CLEAR empties the status box, READ FIRMWARE and
 // READ EEPROM open their file choice.
@@ -61,7 +44,7 @@ TEST_P(ClicksDuringAnAction, ClicksOnDimmedButtonsAreDroppedNotRunAfterwards) {
         lastStep = "Firmeware Update successful! \n\n" + Version36();
     }
     for (const char* name : kClicked)
-        ASSERT_NE(Shown(name), nullptr) << name;
+        ASSERT_NE(ShownWidget(name), nullptr) << name;
     popups.popups.clear();
     const std::size_t mark = Status().size();
     std::string statusAtTheClicks;
@@ -69,7 +52,7 @@ TEST_P(ClicksDuringAnAction, ClicksOnDimmedButtonsAreDroppedNotRunAfterwards) {
                      [&] {
                          statusAtTheClicks = Status();
                          for (const char* name : kClicked)
-                             QueueClick(Shown(name));
+                             QueueClick(ShownWidget(name));
                      });
     ASSERT_TRUE(plat::test::Click(fwud(), button));
     plat::ProcessSystemEvents();  // anything still pending after the action
@@ -80,7 +63,7 @@ TEST_P(ClicksDuringAnAction, ClicksOnDimmedButtonsAreDroppedNotRunAfterwards) {
     EXPECT_FALSE(Dimmed(fwud(), quillmote::FWUDP_CLEAR));
 
     // The same click on the button once it is live acts.
-    QueueClick(Shown("FWUDP_CLEAR"));
+    QueueClick(ShownWidget("FWUDP_CLEAR"));
     plat::ProcessSystemEvents();
     EXPECT_EQ(Status(), quillmote::text::kAdvice);
 }
