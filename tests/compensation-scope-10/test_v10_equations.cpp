@@ -11,7 +11,7 @@
 #include "tests/compensation-scope-10/v10_fixture.h"
 #include "tests/support/huge_file.h"
 #include "tests/support/scoped_locale.h"
-#include "tests/support/typed_keys.h"
+#include "tests/support/user_input.h"
 
 using namespace v10test;
 

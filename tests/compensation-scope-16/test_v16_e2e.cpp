@@ -9,7 +9,7 @@
 
 #include "tests/link/link_fixture.h"
 #include "tests/support/huge_file.h"
-#include "tests/support/queued_clicks.h"
+#include "tests/support/user_input.h"
 #include "tools/samples/demo_samples.h"
 
 using namespace linktest;

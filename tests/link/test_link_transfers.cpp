@@ -8,7 +8,7 @@
 #include "sim/sensor_sim.h"
 #include "tests/colour-scope/colour_fixture.h"
 #include "tests/link/scopes_fixture.h"
-#include "tests/support/queued_clicks.h"
+#include "tests/support/user_input.h"
 #include "tests/support/sensor_wire.h"
 
 using namespace scopestest;

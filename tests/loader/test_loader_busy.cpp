@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "tests/loader/loader_fixture.h"
-#include "tests/support/queued_clicks.h"
+#include "tests/support/user_input.h"
 
 using namespace loadertest;
 using quillmote::S;

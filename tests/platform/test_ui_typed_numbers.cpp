@@ -18,7 +18,7 @@
 #include "tests/platform/ui_fixture.h"
 #include "tests/support/case_names.h"
 #include "tests/support/scoped_locale.h"
-#include "tests/support/typed_keys.h"
+#include "tests/support/user_input.h"
 
 namespace uitest {
 namespace {
