@@ -127,8 +127,7 @@ bool ReadTypedNumber(const QString& text, NumType t, double& v) {
         if (!UserWritesDecimalComma()) return false;
         s.replace(',', '.');
     }
-    static const QRegularExpression number(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)");
-    if (!number.match(s).hasMatch() || !ParseWholeReal(s.toStdString(), v)) return false;
+    if (!ParseDecimalReal(s.toStdString(), v)) return false;
     return t == NumType::Double || v == std::trunc(v);
 }
 
