@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -529,10 +531,10 @@ TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
     EXPECT_EQ(FileLines().size(), 2u);
     EXPECT_EQ(Int(recp(), RECP_RECORDED), 1);
     EXPECT_EQ(Saved(), 0u);
-    bool said = false;
-    for (const auto& p : popups.popups)
-        said = said || p.text.find("The record file could not be written!") != std::string::npos;
-    EXPECT_TRUE(said);
+    // The cause in the words every writer uses for a full disk.
+    EXPECT_TRUE(popups.contains("ATTENTION!",
+                                "The record file could not be written!\nCan not write file\n" + recordFile +
+                                    "\nWriting failed (disk full?): " + std::strerror(EFBIG) + "."));
 
     popups.popups.clear();
     const int next = sensor.requestCount();
