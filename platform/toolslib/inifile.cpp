@@ -516,11 +516,11 @@ const char* Ini_ErrorText(int result) {
         case IniErr_TargetNotWritable:
             return "The file cannot be written.";
         case IniErr_CannotCreateTempFile:
-            return "No temporary file can be created in the file's directory.";
+            return "No temporary file can be created in the file's folder.";
         case IniErr_NoFreeTempName:
-            return "No free temporary file name in the file's directory.";
+            return "No free temporary file name in the file's folder.";
         case IniErr_WriteFailed:
-            return "Writing the file failed (disk full?).";
+            return "Writing failed (disk full?).";
         case IniErr_CannotReplaceTarget:
             return "The file cannot be replaced.";
         default:

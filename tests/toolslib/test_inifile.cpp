@@ -817,7 +817,7 @@ TEST_F(IniFileTest, AFailedWriteSaysWhy) {
     why = "untouched";
     ASSERT_EQ(Ini_WriteToFile(ini.get(), (dir / "out.ini").string(), &why), 0);
     EXPECT_EQ(why, "untouched");
-    EXPECT_STREQ(Ini_ErrorText(IniErr_WriteFailed), "Writing the file failed (disk full?).");
+    EXPECT_STREQ(Ini_ErrorText(IniErr_WriteFailed), "Writing failed (disk full?).");
 }
 
 // A read-only file system, for a new file and for one that is there: mounted in a child process of
