@@ -31,8 +31,8 @@ bool ParseWholeReal(std::string_view text, double& v);
 // True when all of `text` is one decimal number: an optional sign, digits with an optional point
 // (at least one digit), then an optional exponent ("e" or "E", an optional sign, digits). No
 // blanks, no hexadecimal, no "inf" or "nan". The value is read as ParseRealPrefix reads it (too
-// large for a double: +-HUGE_VAL, too small: +-0). This is how every reader of files and fields
-// takes a number.
+// large for a double: +-HUGE_VAL, too small: +-0). The notation in which files and fields take
+// numbers.
 bool ParseDecimalReal(std::string_view text, double& v);
 
 }  // namespace plat
