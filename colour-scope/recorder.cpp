@@ -80,7 +80,7 @@ void TakePathFromTextBox() {
 // not.
 bool UsablePath(const std::string& path, std::string& why) {
     if (path.empty()) {
-        why = "No record file was chosen.";
+        why = "No file name was given.";
         return false;
     }
     if (path.size() > kRecordPathMax) {

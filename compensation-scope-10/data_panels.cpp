@@ -156,14 +156,14 @@ void GetEquation(int n) {
     // A file that cannot be read, does not hold every coefficient or holds one that its field
     // cannot hold changes nothing.
     if (!r.ok) {
-        plat::MessagePopup("ATTENTION!", r.error + "\nNothing was loaded.");
+        plat::MessagePopup("ATTENTION!", r.error + comp::kNothingLoaded);
         return;
     }
     if (r.numbersRead < count) {
         plat::MessagePopup("ATTENTION!", "Equation file\n" + path + "\nholds only " +
                                              std::to_string(r.numbersRead) + " of the " +
-                                             std::to_string(count) +
-                                             " coefficients needed.\nNothing was loaded.");
+                                             std::to_string(count) + " coefficients needed." +
+                                             comp::kNothingLoaded);
         return;
     }
     WriteCoefFields(n, r.values);

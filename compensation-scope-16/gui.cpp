@@ -2,6 +2,7 @@
 #include <string>
 
 #include "compensation-scope-16/varodyne16.h"
+#include "compensation/equation_file.h"
 #include "compensation/scope.h"
 #include "platform/ui/ui.h"
 
@@ -237,7 +238,7 @@ int CBF_ButtonGetEquation(int, int, int event, void*, int, int) {
     const EquationLoadResult r =
         v16::LoadEquationFile(path, n, comp::FieldsRange(S.mainpanel, MAINP_COEF_FIRST, static_cast<int>(n)));
     if (!r.ok) {
-        plat::MessagePopup("ATTENTION!", r.error);
+        plat::MessagePopup("ATTENTION!", r.error + comp::kNothingLoaded);
         return 0;
     }
     ClearAllGraphs();

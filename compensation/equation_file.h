@@ -16,6 +16,8 @@ namespace comp {
 
 inline constexpr const char* kEquationDefaultName = "equation.equ";
 inline constexpr int kEquationFieldWidth = 10;
+// Ends the message of an equation file that a scope refuses to load: no field has changed.
+inline constexpr const char* kNothingLoaded = "\nNothing was loaded.";
 
 struct EquationSaveResult {
     bool ok = false;

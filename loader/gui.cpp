@@ -130,7 +130,7 @@ bool WriteBackupFile(const std::string& path, std::string& why) {
 
 // ---- update INI file ----
 
-int SaveIniFile() {
+int SaveIniFile(std::string* why) {
     const int ip = S.inifilepanel;
     for (int c = 1; c <= kPages; ++c)
         plat::GetTableCellVal(ip, INIFILEP_PAGES, plat::MakePoint(c, 2), S.iniFilePageBuf[c - 1]);
@@ -152,7 +152,7 @@ int SaveIniFile() {
     plat::GetCtrlVal(ip, INIFILEP_SRECFILE, value);
     S.iniFileSRecFileBuf = value.substr(0, kFileNameMax);
     plat::Ini_PutString(ini.get(), "File Names", "S Record File", S.iniFileSRecFileBuf);
-    return plat::Ini_WriteToFile(ini.get(), S.iniFileFileName);
+    return plat::Ini_WriteToFile(ini.get(), S.iniFileFileName, why);
 }
 
 void LoadIniFile() {
@@ -592,9 +592,9 @@ int CBF_ButtonSaveInifile(int, int, int event, void*, int, int) {
         return 0;
     }
     if (r == 1 && ConfirmExisting() != 1) return 0;
-    const int w = SaveIniFile();
-    if (w < 0)
-        plat::MessagePopup("ATTENTION!", std::string("File has not been saved!\n") + plat::Ini_ErrorText(w));
+    std::string why;
+    if (SaveIniFile(&why) < 0)
+        plat::MessagePopup("ATTENTION!", "File has not been saved!\n" + why);
     else
         plat::MessagePopup("Info!", "File has been saved!");
     return 0;

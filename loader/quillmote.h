@@ -176,7 +176,9 @@ std::uint16_t ComPort();
 void WaitForFrame(double limit);
 
 // ---- INI file, firmware update, EEPROM, editor (gui.cpp) ----
-int SaveIniFile();  // 0, or the INI layer's negative result when the file could not be written
+// 0, or the INI layer's negative result when the file could not be written; `why`, when given,
+// then gets the reason.
+int SaveIniFile(std::string* why = nullptr);
 void LoadIniFile();
 void ReadFwFromDisk();
 void SendFW(int which);

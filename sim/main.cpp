@@ -62,12 +62,11 @@ int WholeOption(const std::string& option, const char* text, int min, int max) {
     return static_cast<int>(v);
 }
 
-// The whole of `text` as a number of seconds from 0 to `max`, with a decimal point in any locale.
+// The whole of `text` as a decimal number of seconds from 0 to `max`, with a decimal point in any
+// locale.
 double SecondsOption(const std::string& option, const char* text, int max) {
     double v = 0;
-    const bool number =
-        *text != '\0' && !std::isspace(static_cast<unsigned char>(*text)) && plat::ParseWholeReal(text, v);
-    if (!number || !std::isfinite(v) || v < 0 || v > max)
+    if (!plat::ParseDecimalReal(text, v) || v < 0 || v > max)
         refuse(option, text, "a number of seconds from 0 to " + std::to_string(max));
     return v;
 }

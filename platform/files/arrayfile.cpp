@@ -79,7 +79,7 @@ bool storeToken(const std::string& token, void* array, int dataType, int index) 
     const char* begin = token.c_str();
     if (dataType == VAL_DOUBLE) {
         double v = 0.0;
-        if (!ParseWholeReal(token, v)) return false;
+        if (!ParseDecimalReal(token, v)) return false;
         static_cast<double*>(array)[index] = v;  // overflow gives +-HUGE_VAL, as the text says
         return true;
     }
@@ -87,9 +87,9 @@ bool storeToken(const std::string& token, void* array, int dataType, int index) 
     const char* digits = begin + ((token[0] == '+' && token.size() > 1 && token[1] != '-') ? 1 : 0);
     const auto res = std::from_chars(digits, begin + token.size(), v);
     if (res.ec != std::errc() || res.ptr != begin + token.size()) {
-        // A real with an integral value (such as "12.0" or "1e3") is still that integer.
+        // A decimal real with an integral value (such as "12.0" or "1e3") is still that integer.
         double d = 0.0;
-        if (!ParseWholeReal(token, d) || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
+        if (!ParseDecimalReal(token, d) || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15)
             return false;
         v = static_cast<long long>(d);
     }

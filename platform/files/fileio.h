@@ -91,10 +91,11 @@ int ArrayToBytes(std::string& out, const void* array, int dataType, int nElement
                  int arrayOrder, int fileLayout, int columnSeparation, int fieldWidth, int fileType);
 
 // Reads the first `nElements` numbers of a file written in the layout given, into `array`.
-// ASCII: numbers may be separated by any white space or commas, lines may end in "\n" or "\r\n";
-// reading stops after nElements numbers (text after them is never looked at) or at the first token
-// that is not a number of the element type (out of range included). Elements not read keep their
-// values. Binary: whole elements are read in the file order.
+// ASCII: decimal numbers (plat::ParseDecimalReal; an integer type also takes a real of integral
+// value, such as "12.0" or "1e3"), separated by any white space or commas; lines may end in "\n" or
+// "\r\n". Reading stops after nElements numbers (text after them is never looked at) or at the
+// first token that is not a number of the element type (out of range, hexadecimal, "inf" and "nan"
+// included). Elements not read keep their values. Binary: whole elements are read in the file order.
 // Returns how many numbers were read (so a caller can refuse a short file), or negative
 // (kFileOpenError, kFileBadArgument).
 int FileToArray(const std::string& path, void* array, int dataType, int nElements, int nGroups,

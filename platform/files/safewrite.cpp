@@ -288,14 +288,15 @@ int AppendWhole(int fd, off_t before, std::string_view bytes) {
 }
 
 // Opens `file` to append to it, creating it when missing; `created` tells whether this open made
-// it. For reading as well, so that the file's last byte can be seen; a file we may write but not
-// read is opened for writing alone. -1 (errno set) when it cannot be opened.
+// it, or, when it fails, whether making it failed. For reading as well, so that the file's last
+// byte can be seen; a file we may write but not read is opened for writing alone. -1 (errno set)
+// when it cannot be opened.
 int OpenForAppend(const fs::path& file, bool& created) {
     constexpr int kFlags = O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
-        created = fd >= 0;
-        if (created || errno != EEXIST) return fd;
+        created = fd >= 0 || errno != EEXIST;
+        if (created) return fd;
         fd = ::open(file.c_str(), O_RDWR | kFlags);
         if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_WRONLY | kFlags);
         if (fd >= 0 || errno != ENOENT) return fd;
@@ -421,7 +422,11 @@ SafeWriteResult AppendToFile(const fs::path& path, std::string_view bytes, std::
     const int fd = OpenForAppend(file, created);
     if (fd < 0) {
         const int err = errno;
-        return Failure(SafeWriteError::TargetNotWritable, err, SysText(err), file);
+        return Failure(SafeWriteError::TargetNotWritable, err,
+                       created ? "No file can be created in the folder " + FolderOf(file).string() + ": " +
+                                     SysText(err) + "."
+                               : "The file cannot be written (write-protected?): " + SysText(err) + ".",
+                       file);
     }
     int err = 0;
     SafeWriteError error = SafeWriteError::WriteFailed;
@@ -455,7 +460,8 @@ SafeWriteResult AppendToFile(const fs::path& path, std::string_view bytes, std::
     if (created && ::lstat(file.c_str(), &now) == 0 &&
         (!known || (now.st_dev == st.st_dev && now.st_ino == st.st_ino)))
         ::unlink(file.c_str());
-    return Failure(error, err, reason.empty() ? SysText(err) : reason, file);
+    return Failure(error, err, reason.empty() ? "Writing failed (disk full?): " + SysText(err) + "." : reason,
+                   file);
 }
 
 bool SafeWriteFile(const fs::path& path, std::string_view bytes, std::string& reason) {

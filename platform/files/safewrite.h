@@ -110,7 +110,8 @@ SafeWriteResult FindWriteTarget(const std::filesystem::path& path);
 // - All of it or none of it: a write that fails part way is cut away again, so that a file that was
 //   there keeps ending where it ended, and a file that the append created is removed again.
 // On failure `error` is TargetNotWritable when the file cannot be opened, NotRegularFile when what
-// was opened is no regular file, WriteFailed when writing failed.
+// was opened is no regular file, WriteFailed when writing failed; `reason` words each cause as
+// SafeWriteFile does ("Writing failed (disk full?): ..." for a full disk).
 SafeWriteResult AppendToFile(const std::filesystem::path& path, std::string_view bytes,
                              std::string_view header = {});
 

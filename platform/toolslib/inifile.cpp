@@ -447,25 +447,6 @@ std::string formatText(const IniObject& obj) {
     return out;
 }
 
-constexpr const char* kCannotWrite = "The file cannot be written.";
-
-// The latest Ini_WriteToFile on this thread that failed in the safe write: its result and the text
-// that names the cause, for Ini_ErrorText.
-struct WriteFailure {
-    int result = 0;
-    std::string text;
-};
-thread_local WriteFailure lastWriteFailure;
-
-// "The file cannot be written." and the safe write's reason, which says why (write-protected, a
-// folder, a read-only file system, someone else's link, disk full, ...); a reason that starts so
-// already stands alone.
-std::string cannotWriteText(const std::string& reason) {
-    const std::string_view lead(kCannotWrite, std::strlen(kCannotWrite) - 1);  // without the point
-    if (reason.starts_with(lead)) return reason;
-    return std::string(kCannotWrite) + "\n" + reason;
-}
-
 int writeResult(SafeWriteError error) {
     switch (error) {
         case SafeWriteError::None:
@@ -483,14 +464,14 @@ int writeResult(SafeWriteError error) {
     }
 }
 
-int writeFile(const IniObject& obj, std::string_view pathText) {
+// Writes the file; on failure `reason` gets the safe write's reason.
+int writeFile(const IniObject& obj, std::string_view pathText, std::string& reason) {
     SafeWriteOptions options;
     options.tempPrefix = "ini$$";
     options.tempSuffix = ".TMP";
-    const SafeWriteResult r =
-        SafeWriteFile(std::filesystem::path(std::string(pathText)), formatText(obj), options);
+    SafeWriteResult r = SafeWriteFile(std::filesystem::path(std::string(pathText)), formatText(obj), options);
     const int result = writeResult(r.error);
-    if (result < 0) lastWriteFailure = {result, cannotWriteText(r.reason)};
+    if (result < 0) reason = std::move(r.reason);
     return result;
 }
 
@@ -521,7 +502,6 @@ int putValue(IniText ini, std::string_view section, std::string_view item, std::
 }  // namespace
 
 const char* Ini_ErrorText(int result) {
-    if (result < 0 && result == lastWriteFailure.result) return lastWriteFailure.text.c_str();
     switch (result) {
         case IniErr_None:
             return "No error.";
@@ -534,13 +514,13 @@ const char* Ini_ErrorText(int result) {
         case IniErr_ReadFailed:
             return "The file cannot be read.";
         case IniErr_TargetNotWritable:
-            return kCannotWrite;
+            return "The file cannot be written.";
         case IniErr_CannotCreateTempFile:
-            return "No temporary file can be created in the file's directory.";
+            return "No temporary file can be created in the file's folder.";
         case IniErr_NoFreeTempName:
-            return "No free temporary file name in the file's directory.";
+            return "No free temporary file name in the file's folder.";
         case IniErr_WriteFailed:
-            return "Writing the file failed (disk full?).";
+            return "Writing failed (disk full?).";
         case IniErr_CannotReplaceTarget:
             return "The file cannot be replaced.";
         default:
@@ -592,10 +572,12 @@ int Ini_ReadFromFile(IniText ini, std::string_view path) {
     });
 }
 
-int Ini_WriteToFile(IniText ini, std::string_view path) {
-    lastWriteFailure = {};
-    if (!ini || path.empty()) return IniErr_InvalidArgument;
-    return guarded([&] { return writeFile(*ini, path); });
+int Ini_WriteToFile(IniText ini, std::string_view path, std::string* why) {
+    std::string reason;
+    const int result = !ini || path.empty() ? static_cast<int>(IniErr_InvalidArgument)
+                                            : guarded([&] { return writeFile(*ini, path, reason); });
+    if (result < 0 && why) *why = reason.empty() ? std::string(Ini_ErrorText(result)) : std::move(reason);
+    return result;
 }
 
 int Ini_PutString(IniText ini, std::string_view section, std::string_view item, std::string_view value) {

@@ -27,7 +27,8 @@
 // surrounding blanks. Texts are handled as bytes; no code-page conversion.
 //
 // Results: 0 (or 1 = found, 0 = missing for the Get/Exists calls) on success,
-// a negative IniError on failure; Ini_ErrorText gives a text for the user.
+// a negative IniError on failure; Ini_ErrorText gives a text for the user, and
+// Ini_WriteToFile says why a write failed.
 #pragma once
 
 #include <cstddef>
@@ -59,12 +60,7 @@ inline constexpr std::size_t kIniMaxLineLength = 65536;
 // Longest value text (escaped, without quotes) written on one item line.
 inline constexpr std::size_t kIniMaxValueLineLength = 80;
 
-// Text for a result code, suitable for a message to the user. For the result of the latest
-// Ini_WriteToFile on this thread, when it failed to write the file, the text names the cause as
-// well: "The file cannot be written." and the safe write's reason (write-protected, a folder, a
-// read-only file system, someone else's link in a shared folder, disk full, ...), or that reason
-// alone when it starts so already. That text stays valid until the next Ini_WriteToFile on this
-// thread; the others for good.
+// Text for a result code, suitable for a message to the user; valid for good.
 const char* Ini_ErrorText(int result);
 
 // automaticSorting 0: sections and items keep the order in which they were
@@ -77,7 +73,11 @@ void Ini_Dispose(IniText ini);
 // Adds the sections and items of the file to the object (an item already in
 // the object takes the file's value). On any failure the object is unchanged.
 int Ini_ReadFromFile(IniText ini, std::string_view path);
-int Ini_WriteToFile(IniText ini, std::string_view path);
+// 0 or a negative result; on failure `why`, when given, gets the reason for the user (without the
+// path): the safe write's reason when the file could not be written (write-protected, a folder, a
+// read-only file system, someone else's link in a shared folder, disk full, ...), else
+// Ini_ErrorText of the result.
+int Ini_WriteToFile(IniText ini, std::string_view path, std::string* why = nullptr);
 
 // Put an item; an existing item (names compared as in reading) gets the new
 // value and keeps its place, a new one goes to the end of its section, a new

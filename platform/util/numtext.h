@@ -28,4 +28,11 @@ double RealOf(std::string_view text);
 // True when all of `text` is one number as ParseRealPrefix reads it.
 bool ParseWholeReal(std::string_view text, double& v);
 
+// True when all of `text` is one decimal number: an optional sign, digits with an optional point
+// (at least one digit), then an optional exponent ("e" or "E", an optional sign, digits). No
+// blanks, no hexadecimal, no "inf" or "nan". The value is read as ParseRealPrefix reads it (too
+// large for a double: +-HUGE_VAL, too small: +-0). The notation in which files and fields take
+// numbers.
+bool ParseDecimalReal(std::string_view text, double& v);
+
 }  // namespace plat

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -436,6 +438,7 @@ enum class Target { Directory, Fifo, ReadOnly, Empty, OthersFolderLink };
 struct FailCase {
     const char* name;
     Target target;
+    const char* says;  // the cause, in the words every writer uses for it
 };
 void PrintTo(const FailCase& c, std::ostream* os) {
     *os << c.name;
@@ -486,8 +489,9 @@ TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
     EXPECT_EQ(Saved(), 0u);
     bool said = false;
     for (const auto& p : popups.popups)
-        said = said || p.text.find("The record file could not be written!") != std::string::npos;
-    EXPECT_TRUE(said);
+        said = said || (p.text.rfind("The record file could not be written!\n", 0) == 0 &&
+                        p.text.find(GetParam().says) != std::string::npos);
+    EXPECT_TRUE(said) << (popups.popups.empty() ? "no message" : popups.popups.back().text);
     EXPECT_EQ(S.poll, 0);
     ExpectButtonsFree();
     if (GetParam().target == Target::OthersFolderLink) {
@@ -497,13 +501,21 @@ TEST_P(WriteFailure, EndsTheRunAndIsNeverCalledSaved) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorder, WriteFailure,
-                         ::testing::Values(FailCase{"Directory", Target::Directory},
-                                           FailCase{"Fifo", Target::Fifo},
-                                           FailCase{"ReadOnly", Target::ReadOnly},
-                                           FailCase{"NoPath", Target::Empty},
-                                           FailCase{"OthersFolderLink", Target::OthersFolderLink}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Recorder, WriteFailure,
+    ::testing::Values(FailCase{"Directory", Target::Directory,
+                               "\nIt is a folder, not a regular file; it was left as it is and nothing "
+                               "was written."},
+                      FailCase{"Fifo", Target::Fifo,
+                               "\nIt is a FIFO (named pipe), not a regular file; it was left as it is "
+                               "and nothing was written."},
+                      FailCase{"ReadOnly", Target::ReadOnly,
+                               "\nThe file cannot be written (write-protected?): "},
+                      FailCase{"NoPath", Target::Empty, "\nNo file name was given."},
+                      FailCase{"OthersFolderLink", Target::OthersFolderLink,
+                               "a symbolic link in a shared folder that belongs to someone else; it is not "
+                               "followed and nothing was written."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
     StartRecorder(Wire::Pty, 0);
@@ -528,10 +540,10 @@ TEST_F(Recorder, ALineThatBreaksOffIsCutAwayAndTheNextRunAppendsWholeLines) {
     EXPECT_EQ(FileLines().size(), 2u);
     EXPECT_EQ(Int(recp(), RECP_RECORDED), 1);
     EXPECT_EQ(Saved(), 0u);
-    bool said = false;
-    for (const auto& p : popups.popups)
-        said = said || p.text.find("The record file could not be written!") != std::string::npos;
-    EXPECT_TRUE(said);
+    // The cause in the words every writer uses for a full disk.
+    EXPECT_TRUE(popups.contains("ATTENTION!",
+                                "The record file could not be written!\nCan not write file\n" + recordFile +
+                                    "\nWriting failed (disk full?): " + std::strerror(EFBIG) + "."));
 
     popups.popups.clear();
     const int next = sensor.requestCount();

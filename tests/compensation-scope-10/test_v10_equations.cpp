@@ -219,7 +219,7 @@ TEST_P(BadEquationFiles, ChangeNothingAndSaySo) {
     ASSERT_EQ(popups.count("message"), 1u);
     EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
     EXPECT_NE(popups.popups.back().text.find(b.says), std::string::npos) << popups.popups.back().text;
-    EXPECT_NE(popups.popups.back().text.find("Nothing was loaded."), std::string::npos);
+    EXPECT_TRUE(popups.popups.back().text.ends_with("\nNothing was loaded.")) << popups.popups.back().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"empty", "", false, "holds no numbers"},
         BadFile{"short", "1\n2\n3\n4\n5\n", false, "holds only 5 of the 15 coefficients needed"},
         BadFile{"garbage", "1\n2\nthree\n", false, "number 3 is not a number: \"three\""},
+        BadFile{"hexadecimal", "1 0x10 3 4 5 6 7 8 9 10 11 12 13 14 15", false,
+                "number 2 is not a number: \"0x10\""},
         BadFile{"not_finite", "1 2 3 inf 5 6 7 8 9 10 11 12 13 14 15", false, "number 4 is not a number"},
         // A coefficient field holds -1e12 to 1e12: a number beyond
         // is refused, not cut to the end of the range.

@@ -1,4 +1,5 @@
 // VarodyneV16 end to end: data file, fit, tables, upload into the simulated sensor, equation files.
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -521,6 +522,8 @@ TEST_F(V16Test, EquationFilesRoundTripBitExact) {
     ASSERT_TRUE(plat::test::Click(mainp(), v16::MAINP_GETEQU));
     EXPECT_EQ(Field(v16::MAINP_COEF_FIRST), before[0]);
     EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
+    EXPECT_EQ(popups.popups.back().text, "Can not open equation file\n" + dir.file("missing.equ") + "\n" +
+                                             std::strerror(ENOENT) + "\nNothing was loaded.");
 }
 
 // LOAD EQUATION on 2 GB of zero bytes: refused after a little of it, with a printable message; the
@@ -538,16 +541,17 @@ TEST_F(V16Test, AHugeEquationFileIsRefusedWithoutReadingIt) {
     EXPECT_EQ(Field(v16::MAINP_COEF_FIRST), first);
     ASSERT_FALSE(popups.popups.empty());
     EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
-    EXPECT_EQ(popups.popups.back().text, "Equation file\n" + huge + "\nnumber 1 is not a number: \"...\"");
+    EXPECT_EQ(popups.popups.back().text,
+              "Equation file\n" + huge + "\nnumber 1 is not a number: \"...\"\nNothing was loaded.");
 }
 
 // A coefficient field holds -1e12 to 1e12. LOAD EQUATION puts every number in as the file writes it
 // (loaded and saved again, the file is the same) or refuses the file: a number beyond the range is
-// named with the range, and no field changes.
+// named with the range, as is any other token that is no number, and no field changes.
 struct RangeFile {
     const char* name;
     std::string content;  // 15 numbers, for type 100
-    const char* says;     // the message after the path; nullptr: loads
+    const char* says;     // the message between the path and "Nothing was loaded."; nullptr: loads
 };
 
 void PrintTo(const RangeFile& f, std::ostream* os) {
@@ -570,7 +574,8 @@ TEST_P(V16EquationRange, LoadsAsWrittenOrRefuses) {
     if (f.says != nullptr) {
         ASSERT_EQ(popups.count("message"), 1u);
         EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
-        EXPECT_EQ(popups.popups.back().text, "Equation file\n" + in + "\n" + f.says);
+        EXPECT_EQ(popups.popups.back().text,
+                  "Equation file\n" + in + "\n" + f.says + "\nNothing was loaded.");
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(Field(v16::MAINP_COEF_FIRST + i), before[static_cast<std::size_t>(i)]) << i;
         return;
@@ -602,7 +607,10 @@ INSTANTIATE_TEST_SUITE_P(
         RangeFile{"near_the_largest_double", "1 2 1.7e308 4 5 6 7 8 9 10 11 12 13 14 15\n",
                   "number 3 is outside the range -1e+12 to 1e+12: \"1.7e308\""},
         RangeFile{"just_past_the_range_end", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 -1000000000000.001\n",
-                  "number 15 is outside the range -1e+12 to 1e+12: \"-1000000000000.001\""}),
+                  "number 15 is outside the range -1e+12 to 1e+12: \"-1000000000000.001\""},
+        RangeFile{"a_word", "1 2 three\n", "number 3 is not a number: \"three\""},
+        RangeFile{"hexadecimal", "1 0x10 3\n", "number 2 is not a number: \"0x10\""},
+        RangeFile{"empty", "", "holds no numbers."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // SAVE EQUATION writes where the user points: through a symbolic link into its file, and a FIFO

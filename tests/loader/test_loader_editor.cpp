@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/files/safewrite.h"
 #include "tests/loader/loader_fixture.h"
 
 using namespace loadertest;
@@ -201,7 +202,8 @@ TEST_F(Editor, ASaveThatFailsSaysSo) {
 
 namespace {
 
-// A SAVE that the file refuses names the cause, not only that the file cannot be written.
+// A SAVE that the file refuses names the cause in the words every writer uses for it: the
+// platform's reason, under "File has not been saved!".
 struct RefusedSave {
     const char* name;
     void (*make)(const testsupport::TempDir& dir);  // what stands at or on the way to "x.ini"
@@ -221,11 +223,12 @@ const RefusedSave kRefusedSaves[] = {
          testsupport::WriteFile(d.file("x.ini"), "old");
          ::chmod(d.file("x.ini").c_str(), 0444);
      },
-     "x.ini", "write-protected", false},
+     "x.ini", "\nThe file cannot be written (write-protected?): ", false},
     {"FolderInItsPlace",
      [](const testsupport::TempDir& d) { std::filesystem::create_directory(d.file("x.ini")); }, "x.ini",
-     "It is a folder, not a regular file", false},
-    {"MissingFolder", [](const testsupport::TempDir&) {}, "no-such-dir/x.ini", "does not exist", false},
+     "\nIt is a folder, not a regular file; it was left as it is and nothing was written.", false},
+    {"MissingFolder", [](const testsupport::TempDir&) {}, "no-such-dir/x.ini", "/no-such-dir does not exist.",
+     false},
     // Someone else's link in a shared sticky folder (as /tmp) is not followed.
     {"OthersLinkInASharedFolder",
      [](const testsupport::TempDir& d) {
@@ -235,7 +238,10 @@ const RefusedSave kRefusedSaves[] = {
          std::filesystem::create_symlink(d.file("victim.ini"), d.file("shared/x.ini"));
          ASSERT_EQ(::lchown(d.file("shared/x.ini").c_str(), 65534, 65534), 0);
      },
-     "shared/x.ini", "a symbolic link in a shared folder that belongs to someone else", true},
+     "shared/x.ini",
+     "\nThe file is a symbolic link in a shared folder that belongs to someone else; it is not followed and "
+     "nothing was written.",
+     true},
 };
 
 class EditorRefusedSave : public Editor, public ::testing::WithParamInterface<RefusedSave> {};
@@ -253,7 +259,7 @@ TEST_P(EditorRefusedSave, NamesTheCause) {
     ASSERT_EQ(popups.count("message"), 1u);
     const std::string& text = popups.popups.back().text;
     EXPECT_EQ(popups.popups.back().title, "ATTENTION!");
-    EXPECT_EQ(text.rfind("File has not been saved!\nThe file cannot be written", 0), 0u) << text;
+    EXPECT_EQ(text, "File has not been saved!\n" + plat::FindWriteTarget(dir.file(c.path)).reason);
     EXPECT_NE(text.find(c.cause), std::string::npos) << text;
     EXPECT_FALSE(popups.contains("Info!", "File has been saved!"));
     if (c.asRoot) {

@@ -249,11 +249,29 @@ TEST_F(Eeprom, AShortBackupFileIsNeverWrittenToTheSensor) {
                                      dir.file("short.dat") + "\n" + kRestoreFailed);
     EXPECT_TRUE(sensor.requests().empty());
     EXPECT_TRUE(PageIs(15, Original, 15));
-    // a file of garbage
-    testsupport::WriteFile(dir.file("junk.dat"), "12\t13\tnot a number\n");
-    mark = SaveBackup(dir.file("junk.dat"));
-    EXPECT_NE(StatusSince(mark).find(kRestoreFailed), std::string::npos);
-    EXPECT_TRUE(sensor.requests().empty());
+    // Every word of a backup file is a decimal number: a file with any other word is damaged.
+    const std::string whole = BackupText(Restored);
+    const auto firstWord = [&whole](const std::string& word) {
+        return word + whole.substr(whole.find('\t'));
+    };
+    const struct {
+        const char* name;
+        std::string content;
+    } damaged[] = {
+        {"text", "12\t13\tnot a number\n"},
+        {"hexadecimal word", firstWord("0x10")},
+        {"hexadecimal real word", firstWord("0x1p3")},
+        {"infinite word", firstWord("inf")},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        testsupport::WriteFile(dir.file("junk.dat"), d.content);
+        mark = SaveBackup(dir.file("junk.dat"));
+        EXPECT_EQ(StatusSince(mark), "\nATTENTION! \nEEPROM Backup file is not complete or damaged:\n" +
+                                         dir.file("junk.dat") + "\n" + kRestoreFailed);
+        EXPECT_TRUE(sensor.requests().empty());
+    }
+    EXPECT_TRUE(PageIs(0, Original, 0));
     // The same 15-page file serves a map that leaves page 15 out.
     std::vector<int> map = IdentityMap();
     map[15] = -1;

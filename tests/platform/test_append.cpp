@@ -1,6 +1,6 @@
 // The append, for a file that grows line by line: it creates and extends the file, each append on a
-// line of its own and all or nothing, refuses what the safe write refuses in the same words, and
-// finds its file by the safe write's rule for links.
+// line of its own and all or nothing, refuses what the safe write refuses in the same words (a full
+// disk too), and finds its file by the safe write's rule for links.
 #include "platform/files/safewrite.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_dir.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +115,7 @@ TEST_P(Appends, StartOnALineOfTheirOwnAndAreAllOrNothing) {
     if (!w.ok()) {
         EXPECT_EQ(w.error, SafeWriteError::WriteFailed);
         EXPECT_EQ(w.sysError, EFBIG);
+        EXPECT_EQ(w.reason, "Writing failed (disk full?): " + std::string(std::strerror(EFBIG)) + ".");
     }
     EXPECT_EQ(std::filesystem::exists(path), c.after.has_value());
     if (c.after) {
@@ -123,6 +129,59 @@ TEST_P(Appends, StartOnALineOfTheirOwnAndAreAllOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Appends, ::testing::ValuesIn(kAppendCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On a disk that is really full (a tiny file system mounted in a child process of its own mount
+// namespace, root only, so that nothing outside the test sees the mount) the append and the safe
+// write say the same: the disk may be full, and the system's words for it; a new file that cannot
+// be made is said so as the safe write says it for a folder that refuses new files.
+TEST(Append, OnAFullDiskSaysWhatTheSafeWriteSays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    ScratchDir dir;
+    const std::filesystem::path small = dir.path() / "small";
+    std::filesystem::create_directory(small);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k,nr_inodes=16") != 0)
+            ::_exit(77);
+        // Fill it up.
+        const int fd = ::open((small / "record.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string block(1024, 'x');
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+        std::string texts = AppendToFile(small / "record.dat", "b\r\n").reason + "\n" +
+                            SafeWriteFile(small / "record.dat", "b\r\n").reason + "\n";
+        // No room for another file either: a new record file cannot be made.
+        for (int n = 0, made = 0; n < 100 && made >= 0; ++n) {
+            made = ::open((small / ("empty" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT, 0644);
+            if (made >= 0) ::close(made);
+        }
+        texts += AppendToFile(small / "new.dat", "b\r\n").reason + "\n";
+        const bool written =
+            ::write(pipeFds[1], texts.data(), texts.size()) == static_cast<ssize_t>(texts.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string texts;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        texts.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string full = "Writing failed (disk full?): " + std::string(std::strerror(ENOSPC)) + ".";
+    EXPECT_EQ(texts, full + "\n" + full + "\nNo file can be created in the folder " + small.string() + ": " +
+                         std::strerror(ENOSPC) + ".\n");
+    EXPECT_TRUE(std::filesystem::is_empty(small)) << "the mount was the child's own";
+}
 
 // What a folder holds: each regular file with its bytes, each link with what it says.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {

@@ -390,6 +390,9 @@ TEST_F(Files, FileToArrayReaderCases) {
         {"a value too big for 16 bits stops reading", "1\n70000\n3\n", 3, 1, {1}},
         {"a negative value stops reading", "1\n-1\n", 2, 1, {1}},
         {"an integral real is taken", "12.0 1e3\n", 2, 2, {12, 1000}},
+        {"a hexadecimal number stops reading", "1\n0x10\n3\n", 3, 1, {1}},
+        {"a hexadecimal real stops reading", "0x1p3\n", 1, 0, {}},
+        {"a hexadecimal real of integral value stops reading", "2\t0x1.8p1\n", 2, 1, {2}},
         {"a fraction stops reading", "1.5\n", 1, 0, {}},
         {"empty file", "", 5, 0, {}},
     };
@@ -431,6 +434,11 @@ TEST_F(Files, ArraysKeepTheDecimalPointInACommaLocale) {
         {"a comma separates numbers", "1000,5\n", plat::VAL_DOUBLE, 2, {1000.0, 5.0}},
         {"an integral real is an integer", "12.0 1e3 2.5e1\n", plat::VAL_INTEGER, 3, {12, 1000, 25}},
         {"a fraction stops an integer reader", "7 1.5\n", plat::VAL_INTEGER, 1, {7}},
+        {"a hexadecimal number stops an integer reader", "7 0x10\n", plat::VAL_INTEGER, 1, {7}},
+        {"a hexadecimal real stops a real reader", "0.5 0x1p3\n", plat::VAL_DOUBLE, 1, {0.5}},
+        {"inf stops a real reader", "0.5 inf\n", plat::VAL_DOUBLE, 1, {0.5}},
+        {"nan stops a real reader", "nan 0.5\n", plat::VAL_DOUBLE, 0, {}},
+        {"a number too large for a double is an infinity", "-1e400\n", plat::VAL_DOUBLE, 1, {-HUGE_VAL}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

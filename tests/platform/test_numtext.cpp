@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,14 @@ TEST_P(NumberTextIn, ReadsWhatStrtodReadsInTheCLocale) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(plat::RealOf(t)), std::bit_cast<std::uint64_t>(v));
         double whole = 0.0;
         EXPECT_EQ(plat::ParseWholeReal(t, whole), !t.empty() && want.read == t.size());
+        // Decimal notation alone: no blanks, hexadecimal, infinity or NaN; the value is strtod's.
+        static const std::regex decimal(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+        double dec = -777.0;
+        const bool isDecimal = std::regex_match(t, decimal);
+        EXPECT_EQ(plat::ParseDecimalReal(t, dec), isDecimal);
+        if (isDecimal) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(dec), std::bit_cast<std::uint64_t>(want.value));
+        }
     }
 }
 

@@ -180,6 +180,28 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypedNumber,
                                             ::testing::ValuesIn(kLocales)),
                          CaseName);
 
+// A number field and a number cell take the same text while it is typed: digits, signs, points,
+// commas, exponent letters and blanks, up to 40 of them; any other key is refused in both.
+class TypeableText : public UiTest {};
+
+TEST_F(TypeableText, IsTheSameInAFieldAndInACell) {
+    struct Case {
+        std::string typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"1,5e-3", true}, {" -2.5 ", true}, {"1.2.3", true},
+        {"+-e,", true},   {"", true},       {std::string(40, '9'), true},
+        {"12a", false},   {"0x10", false},  {"0x1p3", false},
+        {"inf", false},   {"1_000", false}, {std::string(41, '9'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.typed + "\"");
+        EXPECT_EQ(test::TypeText(kinds, NUM_DBL, c.typed), c.taken) << "field";
+        EXPECT_EQ(test::TypeTableCell(tables, GRID, 3, 2, c.typed), c.taken) << "cell";
+    }
+}
+
 // Whose decimal separator counts: the locale the environment names for numbers, as the C library
 // picks it (LC_ALL, else LC_NUMERIC, else LANG), not the "C" the run-time sets for itself.
 TEST(UserLocale, TheEnvironmentsNumericLocaleDecidesWhetherACommaIsDecimal) {

@@ -169,6 +169,15 @@ const BadValue kBadValues[] = {
     {"IntervalNan",
      {"--tcp", "0", "--auto-interval", "nan"},
      Refused("--auto-interval", "nan", kSecondsWanted)},
+    {"IntervalHexadecimal",
+     {"--tcp", "0", "--auto-interval", "0x10"},
+     Refused("--auto-interval", "0x10", kSecondsWanted)},
+    {"IntervalHexadecimalReal",
+     {"--tcp", "0", "--auto-interval", "0x1p3"},
+     Refused("--auto-interval", "0x1p3", kSecondsWanted)},
+    {"IntervalLeadingBlank",
+     {"--tcp", "0", "--auto-interval", " 1"},
+     Refused("--auto-interval", " 1", kSecondsWanted)},
     {"IntervalMissing", {"--tcp", "0", "--auto-interval"}, "sensor-sim: --auto-interval needs a value\n"},
 };
 

@@ -779,9 +779,11 @@ TEST_F(IniFileTest, WriteThatFailsHalfwayLeavesTheTarget) {
     rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = Ini_WriteToFile(ini.get(), (dir / "out.ini").string());
+    std::string why;
+    const int result = Ini_WriteToFile(ini.get(), (dir / "out.ini").string(), &why);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
     EXPECT_EQ(result, IniErr_WriteFailed);
+    EXPECT_EQ(why, "Writing failed (disk full?): " + std::string(std::strerror(EFBIG)) + ".");
     EXPECT_EQ(readBytes(dir / "out.ini"), "old contents");
     EXPECT_EQ(dirEntries(dir), std::vector<std::string>{"out.ini"});
 }
@@ -799,19 +801,23 @@ TEST_F(IniFileTest, OverwriteKeepsPermissionsAndSymlinks) {
     EXPECT_EQ(dirEntries(dir), (std::vector<std::string>{"link.ini", "real.ini"}));
 }
 
-// The text for a failed write names its cause (the safe write's reason), for that write's result
-// and until the next write; the text of any other result stays as it is.
-TEST_F(IniFileTest, TheTextOfAFailedWriteNamesItsCause) {
+// A failed write says why: the safe write's reason when the file cannot be written, the result's
+// text for any other failure. The result's text stays the same whatever was written before.
+TEST_F(IniFileTest, AFailedWriteSaysWhy) {
     Ini_PutInt(ini.get(), "S", "x", 1);
     fs::create_directory(dir / "sub.ini");
-    const int r = Ini_WriteToFile(ini.get(), (dir / "sub.ini").string());
-    ASSERT_EQ(r, IniErr_TargetNotWritable);
-    EXPECT_STREQ(Ini_ErrorText(r),
-                 "The file cannot be written.\nIt is a folder, not a regular file; it was "
-                 "left as it is and nothing was written.");
-    EXPECT_STREQ(Ini_ErrorText(IniErr_WriteFailed), "Writing the file failed (disk full?).");
-    ASSERT_EQ(Ini_WriteToFile(ini.get(), (dir / "out.ini").string()), 0);
+    std::string why = "left from before";
+    EXPECT_EQ(Ini_WriteToFile(ini.get(), (dir / "sub.ini").string(), &why), IniErr_TargetNotWritable);
+    EXPECT_EQ(why, "It is a folder, not a regular file; it was left as it is and nothing was written.");
     EXPECT_STREQ(Ini_ErrorText(IniErr_TargetNotWritable), "The file cannot be written.");
+    EXPECT_EQ(Ini_WriteToFile(nullptr, (dir / "out.ini").string(), &why), IniErr_InvalidArgument);
+    EXPECT_EQ(why, "Invalid argument.");
+    EXPECT_EQ(Ini_WriteToFile(ini.get(), "", &why), IniErr_InvalidArgument);
+    EXPECT_EQ(why, "Invalid argument.");
+    why = "untouched";
+    ASSERT_EQ(Ini_WriteToFile(ini.get(), (dir / "out.ini").string(), &why), 0);
+    EXPECT_EQ(why, "untouched");
+    EXPECT_STREQ(Ini_ErrorText(IniErr_WriteFailed), "Writing failed (disk full?).");
 }
 
 // A read-only file system, for a new file and for one that is there: mounted in a child process of
@@ -833,8 +839,9 @@ TEST_F(IniFileTest, AReadOnlyFileSystemIsNamed) {
         if (::mount("tmpfs", ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") != 0) ::_exit(77);
         std::string texts;
         for (const char* name : {"new.ini", "there.ini"}) {
-            const int r = Ini_WriteToFile(ini.get(), (dir / "ro" / name).string());
-            texts += std::to_string(r) + " " + Ini_ErrorText(r) + "\n";
+            std::string why;
+            const int r = Ini_WriteToFile(ini.get(), (dir / "ro" / name).string(), &why);
+            texts += std::to_string(r) + " " + why + "\n";
         }
         const bool written =
             ::write(pipeFds[1], texts.data(), texts.size()) == static_cast<ssize_t>(texts.size());
@@ -853,9 +860,8 @@ TEST_F(IniFileTest, AReadOnlyFileSystemIsNamed) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const std::string rofs = std::strerror(EROFS);
     const std::string target = std::to_string(IniErr_TargetNotWritable) + " ";
-    EXPECT_EQ(texts, target + "The file cannot be written.\nNo file can be created in the folder " +
-                         (dir / "ro").string() + ": " + rofs + ".\n" + target +
-                         "The file cannot be written (write-protected?): " + rofs + ".\n");
+    EXPECT_EQ(texts, target + "No file can be created in the folder " + (dir / "ro").string() + ": " + rofs +
+                         ".\n" + target + "The file cannot be written (write-protected?): " + rofs + ".\n");
     EXPECT_TRUE(fs::is_empty(dir / "ro")) << "the mount was the child's own";
 }
 

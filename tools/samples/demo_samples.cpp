@@ -178,8 +178,8 @@ bool WriteLoaderSamples(const std::filesystem::path& dir, std::string& error) {
     plat::Ini_PutString(ini.get(), "File Names", "P.S Record File", kProgramMemoryFile);
     plat::Ini_PutString(ini.get(), "File Names", "S Record File", kFirmwareFile);
     const std::filesystem::path iniPath = dir / kUpdateIniFile;
-    if (const int r = plat::Ini_WriteToFile(ini.get(), iniPath.string()); r < 0) {
-        error = "Could not write " + iniPath.string() + ": " + plat::Ini_ErrorText(r);
+    if (std::string why; plat::Ini_WriteToFile(ini.get(), iniPath.string(), &why) < 0) {
+        error = "Could not write " + iniPath.string() + ": " + why;
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -119,7 +120,10 @@ bool UserWritesDecimalComma() {
     return QLocale(QString::fromLocal8Bit(name)).decimalPoint() == QStringLiteral(",");
 }
 
-const char* const kTypeableNumberPattern = R"(^[0-9+\-.,eE\s]{0,40}$)";
+const QValidator& TypeableNumberValidator() {
+    static const QRegularExpressionValidator validator(QRegularExpression(R"(^[0-9+\-.,eE\s]{0,40}$)"));
+    return validator;
+}
 
 bool ReadTypedNumber(const QString& text, NumType t, double& v) {
     QString s = text.trimmed();
@@ -127,8 +131,7 @@ bool ReadTypedNumber(const QString& text, NumType t, double& v) {
         if (!UserWritesDecimalComma()) return false;
         s.replace(',', '.');
     }
-    static const QRegularExpression number(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)");
-    if (!number.match(s).hasMatch() || !ParseWholeReal(s.toStdString(), v)) return false;
+    if (!ParseDecimalReal(s.toStdString(), v)) return false;
     return t == NumType::Double || v == std::trunc(v);
 }
 

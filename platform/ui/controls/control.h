@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QShortcut>
+#include <QValidator>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -147,10 +148,12 @@ bool UserWritesDecimalComma();
 // range. False for text that is no number of the type.
 bool ReadTypedNumber(const QString& text, NumType t, double& v);
 
-// What a number field or cell takes while it is typed into: up to 40 digits, signs, points, commas,
-// exponent letters and blanks, in any order. Such a key is never refused, for a refused key between
-// digits would join them into another number; ReadTypedNumber judges the text once it is committed.
-extern const char* const kTypeableNumberPattern;
+// The validator of every number field and number cell while it is typed into: it takes up to 40
+// digits, signs, points, commas, exponent letters and blanks, in any order, and refuses any other
+// key. Such a key is never refused, for a refused key between digits would join them into another
+// number; ReadTypedNumber judges the text once it is committed. One validator serves every editor,
+// which does not own it.
+const QValidator& TypeableNumberValidator();
 
 template <class K>
 K* FindKind(int panel, int control, int& err) {

@@ -2,7 +2,6 @@
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -120,9 +119,10 @@ void NumericControl::Show(double v) {
 }
 
 bool NumericControl::Acceptable(const QString& text, bool& complete) const {
-    static const QRegularExpression typeable(QString::fromLatin1(kTypeableNumberPattern));
     complete = false;
-    if (!typeable.match(text).hasMatch()) return false;
+    QString typed = text;
+    int position = 0;
+    if (TypeableNumberValidator().validate(typed, position) != QValidator::Acceptable) return false;
     double v = 0;
     complete = Parse(text, v);
     return true;

@@ -3,8 +3,6 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
@@ -43,8 +41,7 @@ class TableDelegate : public QStyledItemDelegate {
             if (col.text) {
                 e->setMaxLength(col.maxLength);
             } else {
-                static const QRegularExpression typeable(QString::fromLatin1(kTypeableNumberPattern));
-                e->setValidator(new QRegularExpressionValidator(typeable, e));
+                e->setValidator(&TypeableNumberValidator());
             }
             t->InstallFilter(e);
         }
