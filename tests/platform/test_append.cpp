@@ -3,6 +3,7 @@
 // disk too), and finds its file by the safe write's rule for links.
 #include "platform/files/safewrite.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/own_mount.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -139,47 +140,27 @@ TEST(Append, OnAFullDiskSaysWhatTheSafeWriteSays) {
     ScratchDir dir;
     const std::filesystem::path small = dir.path() / "small";
     std::filesystem::create_directory(small);
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k,nr_inodes=16") != 0)
-            ::_exit(77);
+    const std::optional<std::string> texts = testsupport::InOwnMount(small, "size=16k,nr_inodes=16", [&] {
         // Fill it up.
         const int fd = ::open((small / "record.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::string block(1024, 'x');
         while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
         }
         ::close(fd);
-        std::string texts = AppendToFile(small / "record.dat", "b\r\n").reason + "\n" +
-                            SafeWriteFile(small / "record.dat", "b\r\n").reason + "\n";
+        std::string seen = AppendToFile(small / "record.dat", "b\r\n").reason + "\n" +
+                           SafeWriteFile(small / "record.dat", "b\r\n").reason + "\n";
         // No room for another file either: a new record file cannot be made.
         for (int n = 0, made = 0; n < 100 && made >= 0; ++n) {
             made = ::open((small / ("empty" + std::to_string(n))).c_str(), O_WRONLY | O_CREAT, 0644);
             if (made >= 0) ::close(made);
         }
-        texts += AppendToFile(small / "new.dat", "b\r\n").reason + "\n";
-        const bool written =
-            ::write(pipeFds[1], texts.data(), texts.size()) == static_cast<ssize_t>(texts.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string texts;
-    char buf[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-        texts.append(buf, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+        seen += AppendToFile(small / "new.dat", "b\r\n").reason + "\n";
+        return std::optional<std::string>(seen);
+    });
+    if (!texts) GTEST_SKIP() << "no mount namespace here";
     const std::string full = "Writing failed (disk full?): " + std::string(std::strerror(ENOSPC)) + ".";
-    EXPECT_EQ(texts, full + "\n" + full + "\nNo file can be created in the folder " + small.string() + ": " +
-                         std::strerror(ENOSPC) + ".\n");
+    EXPECT_EQ(*texts, full + "\n" + full + "\nNo file can be created in the folder " + small.string() + ": " +
+                          std::strerror(ENOSPC) + ".\n");
     EXPECT_TRUE(std::filesystem::is_empty(small)) << "the mount was the child's own";
 }
 

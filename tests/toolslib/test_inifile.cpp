@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "tests/support/case_names.h"
+#include "tests/support/own_mount.h"
 
 namespace fs = std::filesystem;
 using namespace plat;
@@ -825,43 +826,25 @@ TEST_F(IniFileTest, AFailedWriteSaysWhy) {
 TEST_F(IniFileTest, AReadOnlyFileSystemIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a read-only file system";
     fs::create_directory(dir / "ro");
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        const std::string ro = (dir / "ro").string();
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", ro.c_str(), "tmpfs", 0, "size=64k") != 0)
-            ::_exit(77);
-        std::ofstream(dir / "ro" / "there.ini") << "old";
-        if (::mount("tmpfs", ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") != 0) ::_exit(77);
-        std::string texts;
-        for (const char* name : {"new.ini", "there.ini"}) {
-            std::string why;
-            const int r = Ini_WriteToFile(ini.get(), (dir / "ro" / name).string(), &why);
-            texts += std::to_string(r) + " " + why + "\n";
-        }
-        const bool written =
-            ::write(pipeFds[1], texts.data(), texts.size()) == static_cast<ssize_t>(texts.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string texts;
-    char buf[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-        texts.append(buf, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string ro = (dir / "ro").string();
+    const std::optional<std::string> texts =
+        testsupport::InOwnMount(ro, "size=64k", [&]() -> std::optional<std::string> {
+            std::ofstream(dir / "ro" / "there.ini") << "old";
+            if (::mount("tmpfs", ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
+                return std::nullopt;
+            std::string seen;
+            for (const char* name : {"new.ini", "there.ini"}) {
+                std::string why;
+                const int r = Ini_WriteToFile(ini.get(), (dir / "ro" / name).string(), &why);
+                seen += std::to_string(r) + " " + why + "\n";
+            }
+            return seen;
+        });
+    if (!texts) GTEST_SKIP() << "no mount namespace here";
     const std::string rofs = std::strerror(EROFS);
     const std::string target = std::to_string(IniErr_TargetNotWritable) + " ";
-    EXPECT_EQ(texts, target + "No file can be created in the folder " + (dir / "ro").string() + ": " + rofs +
-                         ".\n" + target + "The file cannot be written (write-protected?): " + rofs + ".\n");
+    EXPECT_EQ(*texts, target + "No file can be created in the folder " + (dir / "ro").string() + ": " + rofs +
+                          ".\n" + target + "The file cannot be written (write-protected?): " + rofs + ".\n");
     EXPECT_TRUE(fs::is_empty(dir / "ro")) << "the mount was the child's own";
 }
 
