@@ -10,6 +10,7 @@
 #include <map>
 
 #include "tests/colour-scope/colour_fixture.h"
+#include "tests/colour-scope/cube_roots.h"
 #include "tests/support/reply_frame.h"
 
 using namespace colourtest;
@@ -18,16 +19,6 @@ using sim::Fault;
 namespace {
 
 constexpr sim::CalibrationFactors kOldFactors{1001, 1002, 1003};
-
-// The table as the sensor must hold it, computed here from its definition: 1000 times the cube
-// root of 16 i, truncated, with the standard power function and the double nearest to one third.
-std::array<std::uint16_t, 256> ExpectedCubeRoots() {
-    std::array<std::uint16_t, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[static_cast<std::size_t>(i)] =
-            static_cast<std::uint16_t>(std::trunc(1000.0 * std::pow(16.0 * i, 1.0 / 3.0)));
-    return t;
-}
 
 class Calib : public ColourTest, public ::testing::WithParamInterface<Wire> {
   protected:
@@ -157,7 +148,7 @@ TEST_P(Calib, GoodWhiteTargetEndsWithFactorsAndTableInTheSensor) {
     const sim::CalibrationFactors want{1024, 1137, 890};
     EXPECT_EQ(sensor.calibration(), want);
     EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1137, 890}));
-    EXPECT_EQ(sensor.cubeRootTable(), ExpectedCubeRoots());
+    EXPECT_EQ(sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
 
     // 100 data frames, the factors, the erase and 19 write frames, then the live loop.
     const auto orders = Orders();
@@ -350,7 +341,7 @@ TEST_P(Calib, MissingEchoOfTheFifthTableFrameSaysIncomplete) {
     EXPECT_EQ(Count(WriteWordsOrder), 5);  // nothing after the failed frame
     EXPECT_EQ(Orders().back(), WriteWordsOrder);
     const auto table = sensor.cubeRootTable();
-    const auto want = ExpectedCubeRoots();
+    const auto want = colourtests::ExpectedCubeRoots();
     for (int i = 0; i < 5 * 14; ++i)
         EXPECT_EQ(table[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << i;
     for (int i = 5 * 14; i < 256; ++i)
@@ -370,7 +361,7 @@ TEST_P(Calib, SendCfSendsTheShownFactorsAndTheTable) {
     ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_CFBLUE, 65535));
     ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_SENDCF));
     EXPECT_EQ(sensor.calibration(), (sim::CalibrationFactors{700, 1500, 65535}));
-    EXPECT_EQ(sensor.cubeRootTable(), ExpectedCubeRoots());
+    EXPECT_EQ(sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
     std::vector<std::uint16_t> want = {SendCalibrationOrder, EraseBlockOrder};
     want.insert(want.end(), 19, WriteWordsOrder);
     EXPECT_EQ(Orders(), want);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/colour-scope/colour_fixture.h"
+#include "tests/colour-scope/cube_roots.h"
 
 using namespace colourtest;
 
@@ -67,15 +68,6 @@ class CloseTest : public ColourTest, public ::testing::WithParamInterface<CloseC
     }
 };
 
-// The table as the sensor must hold it: 1000 times the cube root of 16 i, truncated.
-std::array<std::uint16_t, 256> CubeRoots() {
-    std::array<std::uint16_t, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[static_cast<std::size_t>(i)] =
-            static_cast<std::uint16_t>(std::trunc(1000.0 * std::pow(16.0 * i, 1.0 / 3.0)));
-    return t;
-}
-
 // CALCULATE closed once its writes have begun: the factors and the whole table, nothing after.
 void ExpectCalibrationWritten(CloseTest& t) {
     const auto orders = t.Orders();
@@ -85,7 +77,7 @@ void ExpectCalibrationWritten(CloseTest& t) {
     EXPECT_EQ(orders[101], EraseBlockOrder);
     EXPECT_EQ(t.Count(WriteWordsOrder), 19u);
     EXPECT_EQ(t.sensor.calibration(), kNewFactors);
-    EXPECT_EQ(t.sensor.cubeRootTable(), CubeRoots());
+    EXPECT_EQ(t.sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
 }
 
 const CloseCase kCases[] = {
@@ -110,7 +102,7 @@ const CloseCase kCases[] = {
      [](CloseTest&) { return plat::test::Click(S.calibpanel, CALIBP_SENDCF); }, 5,
      [](CloseTest& t) {
          EXPECT_EQ(t.Orders().size(), 1u + 1u + 19u);
-         EXPECT_EQ(t.sensor.cubeRootTable(), CubeRoots());
+         EXPECT_EQ(t.sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
      }},
     // SEND: the parameter block and every teach row.
     {"SEND", [](CloseTest&) {}, [](CloseTest& t) { return t.Send(); }, 3,
