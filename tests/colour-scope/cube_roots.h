@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace colourtests {
+namespace colourtest {
 
 inline std::array<std::uint16_t, 256> ExpectedCubeRoots() {
     std::array<std::uint16_t, 256> t{};
@@ -17,4 +17,4 @@ inline std::array<std::uint16_t, 256> ExpectedCubeRoots() {
     return t;
 }
 
-}  // namespace colourtests
+}  // namespace colourtest

@@ -148,7 +148,7 @@ TEST_P(Calib, GoodWhiteTargetEndsWithFactorsAndTableInTheSensor) {
     const sim::CalibrationFactors want{1024, 1137, 890};
     EXPECT_EQ(sensor.calibration(), want);
     EXPECT_EQ(ShownFactors(), (std::array<int, 3>{1024, 1137, 890}));
-    EXPECT_EQ(sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
+    EXPECT_EQ(sensor.cubeRootTable(), ExpectedCubeRoots());
 
     // 100 data frames, the factors, the erase and 19 write frames, then the live loop.
     const auto orders = Orders();
@@ -341,7 +341,7 @@ TEST_P(Calib, MissingEchoOfTheFifthTableFrameSaysIncomplete) {
     EXPECT_EQ(Count(WriteWordsOrder), 5);  // nothing after the failed frame
     EXPECT_EQ(Orders().back(), WriteWordsOrder);
     const auto table = sensor.cubeRootTable();
-    const auto want = colourtests::ExpectedCubeRoots();
+    const auto want = ExpectedCubeRoots();
     for (int i = 0; i < 5 * 14; ++i)
         EXPECT_EQ(table[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << i;
     for (int i = 5 * 14; i < 256; ++i)
@@ -361,7 +361,7 @@ TEST_P(Calib, SendCfSendsTheShownFactorsAndTheTable) {
     ASSERT_TRUE(plat::test::CommitValue(calibp(), CALIBP_CFBLUE, 65535));
     ASSERT_TRUE(plat::test::Click(calibp(), CALIBP_SENDCF));
     EXPECT_EQ(sensor.calibration(), (sim::CalibrationFactors{700, 1500, 65535}));
-    EXPECT_EQ(sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
+    EXPECT_EQ(sensor.cubeRootTable(), ExpectedCubeRoots());
     std::vector<std::uint16_t> want = {SendCalibrationOrder, EraseBlockOrder};
     want.insert(want.end(), 19, WriteWordsOrder);
     EXPECT_EQ(Orders(), want);

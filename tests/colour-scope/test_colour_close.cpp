@@ -77,7 +77,7 @@ void ExpectCalibrationWritten(CloseTest& t) {
     EXPECT_EQ(orders[101], EraseBlockOrder);
     EXPECT_EQ(t.Count(WriteWordsOrder), 19u);
     EXPECT_EQ(t.sensor.calibration(), kNewFactors);
-    EXPECT_EQ(t.sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
+    EXPECT_EQ(t.sensor.cubeRootTable(), ExpectedCubeRoots());
 }
 
 const CloseCase kCases[] = {
@@ -102,7 +102,7 @@ const CloseCase kCases[] = {
      [](CloseTest&) { return plat::test::Click(S.calibpanel, CALIBP_SENDCF); }, 5,
      [](CloseTest& t) {
          EXPECT_EQ(t.Orders().size(), 1u + 1u + 19u);
-         EXPECT_EQ(t.sensor.cubeRootTable(), colourtests::ExpectedCubeRoots());
+         EXPECT_EQ(t.sensor.cubeRootTable(), ExpectedCubeRoots());
      }},
     // SEND: the parameter block and every teach row.
     {"SEND", [](CloseTest&) {}, [](CloseTest& t) { return t.Send(); }, 3,
