@@ -150,9 +150,9 @@ bool ReadTypedNumber(const QString& text, NumType t, double& v);
 
 // The validator of every number field and number cell while it is typed into: it takes up to 40
 // digits, signs, points, commas, exponent letters and blanks, in any order, and refuses any other
-// key. Such a key is never refused, for a refused key between digits would join them into another
-// number; ReadTypedNumber judges the text once it is committed. One validator serves every editor,
-// which does not own it.
+// key. None of the keys it takes is refused for where it stands, for a refused key between digits
+// would join them into another number; ReadTypedNumber judges the text once it is committed. One
+// validator serves every editor, which does not own it.
 const QValidator& TypeableNumberValidator();
 
 template <class K>
